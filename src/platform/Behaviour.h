@@ -1,0 +1,59 @@
+// The scripted component. Hooks run in a fixed order (Awake on creation, OnEnable, Start before
+// the first frame, FixedUpdate, Update, LateUpdate, OnDisable, OnDestroy); within one phase
+// behaviours run in creation order, so every run of a seed is the same run.
+#pragma once
+
+#include "platform/Object.h"
+#include "platform/Routine.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mb {
+
+class Behaviour : public Component {
+public:
+    ~Behaviour() override;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationQuit() {}
+
+    // Named messages (animation events, SendMessage) this behaviour answers.
+    void OnMessage(std::string name, std::function<void()> handler);
+    bool HandleMessage(std::string_view name);
+
+    // Starts a routine owned by this behaviour; it runs at once until its first wait. An inactive
+    // behaviour cannot start routines (the failure is logged, the handle is empty).
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(const RoutineHandle& handle);
+    void StopAllRoutines();
+
+    std::int64_t creationIndex() const { return creationIndex_; }
+
+private:
+    friend class Engine;
+    friend class Object;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enableNotified_ = false; // OnEnable delivered and OnDisable not yet
+    std::int64_t creationIndex_ = 0;
+    std::size_t behaviourSlot_ = 0;
+    std::vector<std::pair<std::string, std::function<void()>>> messages_;
+};
+
+} // namespace mb

@@ -1,0 +1,31 @@
+// A component is owned by one scene object and lives as long as it does (or until removed).
+#pragma once
+
+#include "platform/Ref.h"
+
+#include <cstddef>
+#include <typeindex>
+
+namespace mb {
+
+class Object;
+class Engine;
+
+class Component : public Tracked {
+public:
+    ~Component() override = default;
+    Object& gameObject() const { return *owner_; }
+    Engine& engine() const;
+    // Called by the engine once the component is attached and (for a template) the whole tree
+    // is built.
+    virtual void OnAttached() {}
+
+private:
+    friend class Object;
+    friend class Engine;
+    Object* owner_ = nullptr;
+    std::type_index registeredType_{typeid(void)};
+    std::size_t registrySlot_ = 0;
+};
+
+} // namespace mb

@@ -1,0 +1,62 @@
+// Rendering data. A sprite is a handle naming a picture asset ("item3" is assets/sprites/item3.svg);
+// the headless backend never loads pixels. Renderers draw by sorting layer, then drawing order,
+// then depth (smaller z nearer the viewer).
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+#include <string>
+
+namespace mb {
+
+struct Sprite {
+    std::string name; // empty: no picture
+    bool empty() const { return name.empty(); }
+    bool operator==(const Sprite&) const = default;
+};
+
+class SpriteRenderer : public Component {
+public:
+    Sprite sprite;
+    bool enabled = true;
+    Color color = Color::White();
+    int sortingLayer = 0;
+    int sortingOrder = 0;
+    Vector2 size{1, 1}; // world size of the picture at scale 1
+};
+
+// Orthographic camera. orthographicSize is half the view's height in world units; the view
+// is centred on the camera object's position.
+class Camera : public Component {
+public:
+    float orthographicSize = 5;
+    Color background = Color::Rgb(0x0b1530);
+    // Logical screen (pixels, origin top-left, y down) <-> world.
+    Vector3 ScreenToWorldPoint(Vector2 screen) const;
+    Vector2 WorldToScreenPoint(Vector3 world) const;
+    float PixelsPerUnit() const;
+};
+
+// A small burst of particles, drawn by windowed backends only.
+class ParticleEffect : public Component {
+public:
+    Color startColor = Color::White();
+    int burstCount = 14;
+    float lifetime = 0.6f;
+    float speed = 3.0f;
+    float particleSize = 0.18f;
+    int sortingLayer = 0;
+    int sortingOrder = 3;
+    Sprite sprite{"star_particle"};
+    void Play();
+    void Stop() { playing_ = false; }
+    bool playing() const { return playing_; }
+    double startedAt() const { return startedAt_; }
+
+private:
+    bool playing_ = false;
+    double startedAt_ = 0;
+};
+
+} // namespace mb
