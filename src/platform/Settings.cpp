@@ -174,11 +174,12 @@ bool Deserialize(std::string_view text, std::map<std::string, SettingsStore::Val
         const std::string_view line = text.substr(pos, nl - pos);
         pos = nl + 1;
         ++lineNo;
-        const std::string where = "line " + std::to_string(lineNo);
-        if (ended) {
-            why = "text after the end marker in " + where;
+        // Only a damaged file pays for the message.
+        const auto bad = [&](const char* what) {
+            why = std::string(what) + " in line " + std::to_string(lineNo);
             return false;
-        }
+        };
+        if (ended) return bad("text after the end marker");
         if (lineNo == 1) {
             if (line != kHeader) {
                 why = "no header";
@@ -188,59 +189,38 @@ bool Deserialize(std::string_view text, std::map<std::string, SettingsStore::Val
         }
         if (line.starts_with(kEnd)) {
             const auto count = ParseInt(line.substr(kEnd.size()));
-            if (!count || static_cast<std::size_t>(*count) != out.size()) {
-                why = "wrong entry count in " + where;
-                return false;
-            }
+            if (!count || static_cast<std::size_t>(*count) != out.size()) return bad("wrong entry count");
             ended = true;
             continue;
         }
         const std::size_t a = line.find(' ');
         const std::size_t b = a == std::string_view::npos ? a : line.find(' ', a + 1);
-        if (b == std::string_view::npos || line.find(' ', b + 1) != std::string_view::npos) {
-            why = "malformed " + where;
-            return false;
-        }
+        if (b == std::string_view::npos || line.find(' ', b + 1) != std::string_view::npos)
+            return bad("malformed entry");
         const std::string_view kind = line.substr(0, a);
-        const auto key = Unescape(line.substr(a + 1, b - a - 1));
+        auto key = Unescape(line.substr(a + 1, b - a - 1));
         const std::string_view valueText = line.substr(b + 1);
-        if (!key) {
-            why = "malformed key in " + where;
-            return false;
-        }
+        if (!key) return bad("malformed key");
         SettingsStore::Value value;
         if (kind == "i") {
             const auto v = ParseInt(valueText);
-            if (!v) {
-                why = "bad int in " + where;
-                return false;
-            }
+            if (!v) return bad("bad int");
             value.kind = SettingsStore::Kind::Int;
             value.i = *v;
         } else if (kind == "f") {
             const auto v = ParseFloat(valueText);
-            if (!v) {
-                why = "bad float in " + where;
-                return false;
-            }
+            if (!v) return bad("bad float");
             value.kind = SettingsStore::Kind::Float;
             value.f = *v;
         } else if (kind == "s") {
             auto v = Unescape(valueText);
-            if (!v) {
-                why = "bad string in " + where;
-                return false;
-            }
+            if (!v) return bad("bad string");
             value.kind = SettingsStore::Kind::String;
             value.s = std::move(*v);
         } else {
-            why = "unknown kind in " + where;
-            return false;
+            return bad("unknown kind");
         }
-        if (!out.emplace(std::move(*key), std::move(value)).second) {
-            why = "repeated key in " + where;
-            return false;
-        }
+        if (!out.emplace(std::move(*key), std::move(value)).second) return bad("repeated key");
     }
     if (lineNo == 0) {
         why = "empty file";

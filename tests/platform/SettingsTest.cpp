@@ -250,6 +250,10 @@ struct DamageCase {
     std::string content;
 };
 
+void PrintTo(const DamageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 std::string CutAt(std::size_t n) {
     return kGood.substr(0, n);
 }
