@@ -59,6 +59,13 @@ std::vector<std::string> TableKeys() {
 TEST(SettingsCrash, KillingTheWriterAtAnyMomentNeverLosesAFlushedStore) {
     std::string pattern = (fs::temp_directory_path() / "mb-settings-crash-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    struct RemoveAtEnd {
+        fs::path path;
+        ~RemoveAtEnd() {
+            std::error_code ec;
+            fs::remove_all(path, ec);
+        }
+    } cleanup{pattern}; // also when an assertion ends the test early
     const fs::path folder = fs::path(pattern) / "data";
     const auto keys = TableKeys();
     Random random(20240611);
@@ -117,8 +124,6 @@ TEST(SettingsCrash, KillingTheWriterAtAnyMomentNeverLosesAFlushedStore) {
     std::printf(
         "%d kills, %d flushes, %d with a new file left behind, %d between the rename and the report\n", kills,
         lastReported, killedMidWrite, killedBeforeReport);
-    std::error_code ec;
-    fs::remove_all(pattern, ec);
 }
 
 } // namespace
