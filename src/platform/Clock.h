@@ -1,36 +1,57 @@
+// Local wall-clock date-time and its one text form "MM/dd/yyyy HH:mm:ss". The clock is an
+// interface so that tests and headless runs can move the wall clock themselves.
 #pragma once
+
 #include <compare>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+
 namespace mb {
+
+// A calendar moment to the second, proleptic Gregorian, no time zone (local time as read).
 struct DateTime {
     int year = 2000, month = 1, day = 1, hour = 0, minute = 0, second = 0;
-    std::string ToString() const { return "01/01/2030 12:00:00"; }
-    static std::optional<DateTime> Parse(std::string_view) { return DateTime{}; }
-    std::int64_t ToSeconds() const { return 0; }
-    static DateTime FromSeconds(std::int64_t) { return {}; }
-    DateTime AddSeconds(std::int64_t) const { return *this; }
+
+    // "MM/dd/yyyy HH:mm:ss", every field zero padded.
+    std::string ToString() const;
+    // Strict inverse of ToString: exactly that shape, a real calendar date, years 0001-9999.
+    static std::optional<DateTime> Parse(std::string_view text);
+    // Seconds since 0001-01-01 00:00:00.
+    std::int64_t ToSeconds() const;
+    static DateTime FromSeconds(std::int64_t seconds);
+    DateTime AddSeconds(std::int64_t s) const;
+
     auto operator<=>(const DateTime&) const = default;
 };
+
 class Clock {
 public:
     virtual ~Clock() = default;
     virtual DateTime Now() const = 0;
 };
+
+// The device's local time.
 class SystemClock final : public Clock {
 public:
-    DateTime Now() const override { return {}; }
+    DateTime Now() const override;
 };
+
+// A clock that moves only when told to: headless runs and tests.
 class ManualClock final : public Clock {
 public:
-    explicit ManualClock(DateTime s) : t_(s) {}
-    DateTime Now() const override { return t_; }
-    void Set(DateTime t) { t_ = t; }
-    void Advance(double) {}
+    explicit ManualClock(DateTime start);
+    // start + the whole seconds advanced so far (rounded down).
+    DateTime Now() const override;
+    // Jumps to t and forgets any fraction of a second advanced before.
+    void Set(DateTime t);
+    // Keeps fractions: sixty frames of 1/60 s make exactly one second.
+    void Advance(double seconds);
 
 private:
-    DateTime t_;
+    DateTime start_;
+    std::int64_t elapsedNanos_ = 0;
 };
+
 } // namespace mb

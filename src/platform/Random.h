@@ -1,27 +1,35 @@
+// The engine's random numbers: our own generator (PCG32, seeded through splitmix64) and our own
+// distributions, so one seed replays the same game with every compiler and standard library.
 #pragma once
-#include "platform/Math.h"
+
 #include <cstdint>
+
+#include "platform/Math.h"
+
 namespace mb {
+
 class Random {
 public:
-    explicit Random(std::uint64_t seed = 1) : s_(seed) {}
-    void Seed(std::uint64_t seed) { s_ = seed; }
-    std::uint64_t seed() const { return s_; }
-    std::uint32_t NextUInt() {
-        s_ = s_ * 6364136223846793005ULL + 1442695040888963407ULL;
-        return std::uint32_t(s_ >> 33);
-    }
-    int Range(int a, int b) { return b <= a ? a : a + int(NextUInt() % std::uint32_t(b - a)); }
-    float Range(float a, float b) { return a + (b - a) * Value(); }
-    float Value() { return (NextUInt() >> 8) / 16777215.0f; }
-    Vector2 InsideUnitCircle() {
-        for (;;) {
-            float x = Range(-1.f, 1.f), y = Range(-1.f, 1.f);
-            if (x * x + y * y <= 1) return {x, y};
-        }
-    }
+    explicit Random(std::uint64_t seed = 1);
+    // Restarts the sequence: the same seed always gives the same numbers.
+    void Seed(std::uint64_t seed);
+    std::uint64_t seed() const { return seed_; }
+
+    // Raw 32 bits.
+    std::uint32_t NextUInt();
+    // Uniform in [minInclusive, maxExclusive), without modulo bias; returns min when max <= min.
+    int Range(int minInclusive, int maxExclusive);
+    // Uniform between the bounds, both ends reachable (either order of bounds).
+    float Range(float minInclusive, float maxInclusive);
+    // Uniform in [0, 1], both ends included, on a grid of 2^24 - 1 steps.
+    float Value();
+    // Uniform over the unit disc (length <= 1).
+    Vector2 InsideUnitCircle();
 
 private:
-    std::uint64_t s_;
+    std::uint64_t seed_ = 1;
+    std::uint64_t state_ = 0;
+    std::uint64_t inc_ = 1;
 };
+
 } // namespace mb
