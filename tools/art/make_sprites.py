@@ -13,7 +13,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import board  # noqa: E402
+import effects  # noqa: E402
 import items  # noqa: E402
+import mapart  # noqa: E402
+import ui  # noqa: E402
 
 OUT = os.path.normpath(os.path.join(HERE, "..", "..", "assets", "sprites"))
 
@@ -42,7 +45,7 @@ def main():
     print(f"wrote {len(names)} sprites to {OUT}")
 
 
-MODULES = [items, board]
+MODULES = [items, board, effects, mapart, ui]
 
 if __name__ == "__main__":
     main()
