@@ -17,8 +17,32 @@ def num(v):
     return s
 
 
+def simplify(points, tol=0.3, closed=True):
+    """Ramer-Douglas-Peucker: drops points that change the outline by less than `tol` units."""
+    if len(points) < 3:
+        return points
+
+    def rdp(pts):
+        (x0, y0), (x1, y1) = pts[0], pts[-1]
+        dx, dy = x1 - x0, y1 - y0
+        norm = math.hypot(dx, dy) or 1e-9
+        best, idx = -1.0, 0
+        for i in range(1, len(pts) - 1):
+            d = abs(dy * (pts[i][0] - x0) - dx * (pts[i][1] - y0)) / norm
+            if d > best:
+                best, idx = d, i
+        if best <= tol:
+            return [pts[0], pts[-1]]
+        return rdp(pts[:idx + 1])[:-1] + rdp(pts[idx:])
+    if not closed:
+        return rdp(list(points))
+    half = len(points) // 2
+    return rdp(points[:half + 1])[:-1] + rdp(points[half:] + [points[0]])[:-1]
+
+
 def pts_path(points, closed=True):
-    """Polygon points as a path 'd' string."""
+    """Polygon points as a path 'd' string (simplified: these shapes are drawn small)."""
+    points = simplify(points, closed=closed) if len(points) > 8 else points
     out = []
     last = None
     for i, (x, y) in enumerate(points):

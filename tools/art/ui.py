@@ -64,15 +64,14 @@ def glyph(s, d, w=12, col="#ffffff", ink=INK, fill=None):
 
 def ribbon(s, x, y, w, h, top="#ff8aa0", bottom="#c83a5a", ink="#4a0c1e"):
     """A banner with folded tails; the middle stays plain for the game's text."""
-    tail = h * 0.8
-    ty = y + h * 0.35
+    drop = h * 0.28  # tails hang lower than the band; the dark fold joins them
     for side in (-1, 1):
         ex = x if side < 0 else x + w
-        pts = [(ex - side * 30, ty), (ex + side * 50, ty), (ex + side * 30, ty + tail / 2), (ex + side * 50, ty + tail),
-               (ex - side * 30, ty + tail)]
-        s.poly(pts, fill=mix(bottom, "#000000", 0.2), stroke=ink, stroke_width=5, stroke_linejoin="round")
-        s.poly([(ex - side * 30, ty + tail), (ex, ty + tail), (ex - side * 0, y + h), (ex - side * 30, y + h)],
-               fill=mix(bottom, "#000000", 0.45))
+        ty0, ty1 = y + drop, y + h + drop
+        tail = [(ex, ty0), (ex + side * 64, ty0), (ex + side * 44, (ty0 + ty1) / 2), (ex + side * 64, ty1), (ex, ty1)]
+        s.poly(tail, fill=mix(bottom, "#000000", 0.15), stroke=ink, stroke_width=5, stroke_linejoin="round")
+        s.poly([(ex, y + h - 2), (ex, ty1), (ex - side * 34, y + h - 6)], fill=mix(bottom, "#000000", 0.5),
+               stroke=ink, stroke_width=4, stroke_linejoin="round")
     d = (f"M{x:.1f} {y + 10:.1f}Q{x + w / 2:.1f} {y - 14:.1f} {x + w:.1f} {y + 10:.1f}V{y + h:.1f}"
          f"Q{x + w / 2:.1f} {y + h - 24:.1f} {x:.1f} {y + h:.1f}Z")
     s.path(d, fill=s.lin([(0, top), (1, bottom)], 0, y, 0, y + h), stroke=ink, stroke_width=5, stroke_linejoin="round")
@@ -213,7 +212,6 @@ def hud_top_svg():
     for x in (24, 470):
         s.rect(x, 22, 226, 96, 26, fill="#0d1a3c", opacity=0.6)
         s.rect(x, 22, 226, 96, 26, fill="none", stroke="#9cc8f5", stroke_width=2.5, opacity=0.4)
-    mapart.draw_star(s, 360, 10, 14, True)
     return s.text()
 
 
@@ -248,15 +246,11 @@ def goal_panel_svg():
 def icon_svg(kind):
     s = Svg(128, 128)
     if kind == "block":
-        s.el("rect", x=18, y=18, width=92, height=92, rx=16, fill="none")
-        with s.group(transform="translate(14 14) scale(0.78)"):
-            tmp = Svg(128, 128)
         s.rect(16, 18, 96, 96, 18, fill=s.lin([(0, "#d8f4ff"), (0.5, "#9fd8f5"), (1, "#6fb4e2")], 16, 18, 112, 114),
                stroke="#1c4a7e", stroke_width=5)
         s.rect(25, 27, 78, 78, 12, fill="none", stroke="#ffffff", stroke_width=2.5, opacity=0.6)
         s.path("M28 56L56 28M28 74L74 28", fill="none", stroke="#ffffff", stroke_width=5, stroke_linecap="round",
                opacity=0.7)
-        _ = tmp
     elif kind == "score":
         mapart.draw_star(s, 64, 68, 54, True)
     elif kind == "ingredient1":
@@ -308,15 +302,15 @@ def banner_failed_svg():
         s.rect(44, 80, 148, 32, 16, fill="#c8d2ea")
         s.path("M98 84q8 6 16 0M126 84q8 6 16 0", fill="none", stroke="#2a3458", stroke_width=4,
                stroke_linecap="round")
-    for x in (250, 310, 370):
-        s.path(f"M{x} 250l-6 14", stroke="#7fb0e6", stroke_width=5, stroke_linecap="round")
+    s.path("M250 96q6 10 0 14q-6 -4 0 -14Z", fill="#9fd0ff", stroke="#2a3458", stroke_width=2.5)
     return s.text()
 
 
 def no_more_matches_svg():
     s = Svg(640, 200)
     ribbon(s, 70, 50, 500, 110, "#ffd08a", "#e07a1e", "#5a2a06")
-    with s.group(transform="translate(320 20)"):  # shuffle arrows in a circle
+    with s.group(transform="translate(86 96) scale(1.5)"):  # shuffle arrows in a circle, at the left end
+        s.circle(2, 3, 30, fill=INK, opacity=0.35)
         s.circle(0, 0, 30, fill=BUTTONS["teal"][1], stroke=INK, stroke_width=4)
         glyph(s, "M-16 -4A17 17 0 0 1 14 -8M16 4A17 17 0 0 1 -14 8", w=5)
         glyph(s, "M8 -14L15 -7L6 -2M-8 14L-15 7L-6 2", w=5)
@@ -428,9 +422,6 @@ def boost_svg(kind):
         draw_clock(s, 58, 62, 32)
         glyph(s, plus, w=9, col="#a8ff7a")
     elif kind == "packages":
-        with s.group(transform="translate(14 12) scale(0.78)"):
-            inner = items.package_svg(1)
-        _ = inner
         draw_package_small(s, 64, 64, 0.74, 1)
     elif kind == "stripes":
         draw_item(s, 3, 64, 62, 0.72, stripes="h")
@@ -605,7 +596,7 @@ def help_page_svg(n):
         for y, line, res in rows:
             if line:
                 for i, k in enumerate(line):
-                    draw_item(s, k, 70 + i * 62, y + 40, 0.44)
+                    draw_item(s, k, 76 + i * 66, y + 40, 0.5)
             else:  # an L shape of five
                 for (cx, cy) in ((70, 0), (70, 50), (70, 100), (132, 100), (194, 100)):
                     draw_item(s, 2, cx, y - 10 + cy, 0.42)
