@@ -17,7 +17,7 @@ def frame_stroke(s, d):
 
 def cell_svg(light):
     s = Svg(128, 128)
-    top, bottom = ("#35598f", "#2c4b80") if light else ("#22396b", "#1c305e")
+    top, bottom = ("#3a6099", "#2f5088") if light else ("#21376a", "#1b2e5c")
     s.rect(0, 0, 128, 128, fill=s.lin([(0, top), (1, bottom)], 0, 0, 128, 128), opacity=0.93)
     # soft bevel: moonlight from the top-left
     s.rect(0, 0, 128, 3, fill="#ffffff", opacity=0.07)

@@ -284,6 +284,13 @@ def draw_colorbomb(s, cx=64, cy=64, r=50):
                      stroke="#0a0c2c", stroke_width=1.5 if ring > 0.5 else 0)
             if ring > 0.5:
                 s.circle(px - 0.05 * r, py - 0.05 * r, 0.05 * r, fill="#ffffff", opacity=0.7)
+    # rainbow rim: one arc per item colour, so the orb reads as "every colour"
+    for i in range(6):
+        a0, a1 = math.radians(-90 + i * 60 + 4), math.radians(-90 + (i + 1) * 60 - 4)
+        rr = 0.86 * r
+        s.path(f"M{cx + rr * math.cos(a0):.1f} {cy + rr * math.sin(a0):.1f}A{rr:.1f} {rr:.1f} 0 0 1 "
+               f"{cx + rr * math.cos(a1):.1f} {cy + rr * math.sin(a1):.1f}", fill="none", stroke=COLOURS[i][1],
+               stroke_width=0.1 * r, stroke_linecap="round", opacity=0.9)
     s.circle(cx, cy, r, fill="none", stroke="#080a24", stroke_width=5)
     s.el("ellipse", cx=cx - 0.35 * r, cy=cy - 0.45 * r, rx=0.32 * r, ry=0.16 * r, fill="#ffffff", opacity=0.55,
          transform=f"rotate(-30 {cx - 0.35 * r:.1f} {cy - 0.45 * r:.1f})")

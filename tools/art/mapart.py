@@ -8,7 +8,7 @@ import math
 from svgkit import Svg, Rng, chaikin, circle_pts, mix, pts_path, star_pts, transform
 
 W, H = 720, 1280
-EDGE = "#28505a"
+EDGE = "#336a5c"
 INK = "#0b1030"
 
 
