@@ -1,10 +1,170 @@
 #include "app/App.h"
 
+#include "app/Driver.h"
+#include "platform/Engine.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "scene/GameScene.h"
+
+#include <charconv>
+#include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#ifdef MOONBROOK_HAVE_SDL
+#include "platform/sdl/SdlBackend.h"
+#endif
 
 namespace mb {
-int RunApp(int, char**) {
-    std::fprintf(stderr, "moonbrook: the game scene is not built yet\n");
-    return 1;
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: moonbrook [--headless] [--script FILE|-] [--levels DIR] [--data DIR] [--seed N] [--assets DIR]";
+
+struct Options {
+    bool headless = false;
+    std::string script;
+    bool hasScript = false;
+    std::string levels;
+    std::string data;
+    std::string assets;
+    bool hasSeed = false;
+    std::uint64_t seed = 0;
+};
+
+bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--script") {
+            if (!value(o.script)) return false;
+            o.hasScript = true;
+        } else if (a == "--levels") {
+            if (!value(o.levels)) return false;
+        } else if (a == "--data") {
+            if (!value(o.data)) return false;
+        } else if (a == "--assets") {
+            if (!value(o.assets)) return false;
+        } else if (a == "--seed") {
+            std::string s;
+            if (!value(s)) return false;
+            auto r = std::from_chars(s.data(), s.data() + s.size(), o.seed);
+            if (r.ec != std::errc() || r.ptr != s.data() + s.size()) {
+                error = "--seed needs a whole number, not '" + s + "'";
+                return false;
+            }
+            o.hasSeed = true;
+        } else if (a == "--help" || a == "-h") {
+            error = "";
+            return false;
+        } else {
+            error = "unknown option '" + a + "'";
+            return false;
+        }
+    }
+    return true;
 }
+
+bool ReadScript(const std::string& path, std::string& text, std::string& error) {
+    if (path == "-") {
+        std::ostringstream ss;
+        ss << std::cin.rdbuf();
+        text = ss.str();
+        return true;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read the script '" + path + "'";
+        return false;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    text = ss.str();
+    return true;
+}
+
+} // namespace
+
+int RunApp(int argc, char** argv) {
+    Options opt;
+    std::string error;
+    if (!ParseOptions(argc, argv, opt, error)) {
+        if (!error.empty()) std::fprintf(stderr, "moonbrook: %s\n", error.c_str());
+        std::fprintf(stderr, "%s\n", kUsage);
+        return 2;
+    }
+    std::string scriptText;
+    if (opt.hasScript && !ReadScript(opt.script, scriptText, error)) {
+        std::fprintf(stderr, "moonbrook: %s\n", error.c_str());
+        return 2;
+    }
+    std::uint64_t seed =
+        opt.hasSeed ? opt.seed
+                    : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    std::filesystem::path assets =
+        opt.assets.empty() ? Resources::FindAssetFolder(argv[0]) : std::filesystem::path(opt.assets);
+
+    std::unique_ptr<Backend> backend;
+    std::unique_ptr<Clock> clock;
+    if (opt.headless) {
+        backend = std::make_unique<HeadlessBackend>();
+        clock = std::make_unique<ManualClock>(DateTime{2030, 1, 1, 12, 0, 0});
+    } else {
+#ifdef MOONBROOK_HAVE_SDL
+        SdlOptions so;
+        so.assetFolder = assets;
+        backend = CreateSdlBackend(so, error);
+        if (!backend) {
+            std::fprintf(stderr, "moonbrook: %s\n", error.c_str());
+            return 1;
+        }
+        clock = std::make_unique<SystemClock>();
+#else
+        std::fprintf(stderr, "moonbrook: this build has no window backend; run with --headless\n");
+        return 1;
+#endif
+    }
+
+    Engine engine(std::move(backend), std::move(clock), seed);
+    if (!engine.backend().headless())
+        engine.log().SetEcho([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
+    engine.resources().SetAssetFolder(assets);
+    if (!opt.levels.empty()) engine.resources().SetOverride("Levels", opt.levels);
+    std::filesystem::path data = opt.data.empty() ? DefaultDataFolder() : std::filesystem::path(opt.data);
+    engine.app().dataFolder = data;
+    engine.settings().Open(data);
+    RegisterGameScene(engine);
+
+    Driver driver(
+        engine, [&] { engine.LoadSceneNow("game"); }, std::cout);
+    driver.seed = seed;
+    int status = 0;
+    if (opt.hasScript) {
+        auto fail = driver.Run(ParseScript(scriptText));
+        if (fail) {
+            std::fprintf(stderr, "moonbrook: line %d: %s\n", fail->line, fail->reason.c_str());
+            status = 1;
+        }
+    } else {
+        engine.LoadSceneNow("game");
+        while (!engine.app().quitRequested())
+            engine.RunFrame();
+    }
+    engine.NotifyQuit();
+    engine.Shutdown();
+    return status;
+}
+
 } // namespace mb

@@ -10,24 +10,63 @@
 namespace mb {
 
 enum class GameState : std::int32_t {
-    Map = 0, PrepareGame = 1, Playing = 2, Highscore = 3, GameOver = 4, Pause = 5, PreWinAnimations = 6,
-    Win = 7, WaitForPopup = 8, WaitAfterClose = 9, BlockedGame = 10, Tutorial = 11, PreTutorial = 12,
-    WaitForPotion = 13, PreFailed = 14, RegenLevel = 15
+    Map = 0,
+    PrepareGame = 1,
+    Playing = 2,
+    Highscore = 3,
+    GameOver = 4,
+    Pause = 5,
+    PreWinAnimations = 6,
+    Win = 7,
+    WaitForPopup = 8,
+    WaitAfterClose = 9,
+    BlockedGame = 10,
+    Tutorial = 11,
+    PreTutorial = 12,
+    WaitForPotion = 13,
+    PreFailed = 14,
+    RegenLevel = 15
 };
 enum class ItemsTypes : std::int32_t {
-    NONE = 0, VERTICAL_STRIPPED = 1, HORIZONTAL_STRIPPED = 2, PACKAGE = 3, BOMB = 4, INGREDIENT = 5
+    NONE = 0,
+    VERTICAL_STRIPPED = 1,
+    HORIZONTAL_STRIPPED = 2,
+    PACKAGE = 3,
+    BOMB = 4,
+    INGREDIENT = 5
 };
 enum class SquareTypes : std::int32_t {
-    NONE = 0, EMPTY = 1, BLOCK = 2, WIREBLOCK = 3, SOLIDBLOCK = 4, DOUBLEBLOCK = 5, UNDESTROYABLE = 6,
+    NONE = 0,
+    EMPTY = 1,
+    BLOCK = 2,
+    WIREBLOCK = 3,
+    SOLIDBLOCK = 4,
+    DOUBLEBLOCK = 5,
+    UNDESTROYABLE = 6,
     THRIVING = 7
 };
 enum class Target : std::int32_t { SCORE = 0, COLLECT = 1, INGREDIENT = 2, BLOCKS = 3 };
 enum class LIMIT : std::int32_t { MOVES = 0, TIME = 1 };
 enum class Ingredients : std::int32_t { None = 0, Ingredient1 = 1, Ingredient2 = 2 };
-enum class CollectItems : std::int32_t { None = 0, Item1 = 1, Item2 = 2, Item3 = 3, Item4 = 4, Item5 = 5, Item6 = 6 };
+enum class CollectItems : std::int32_t {
+    None = 0,
+    Item1 = 1,
+    Item2 = 2,
+    Item3 = 3,
+    Item4 = 4,
+    Item5 = 5,
+    Item6 = 6
+};
 enum class BoostType : std::int32_t {
-    ExtraMoves = 0, Packages = 1, Stripes = 2, ExtraTime = 3, Bomb = 4, Colorful_bomb = 5, Hand = 6,
-    Random_color = 7, None = 8
+    ExtraMoves = 0,
+    Packages = 1,
+    Stripes = 2,
+    ExtraTime = 3,
+    Bomb = 4,
+    Colorful_bomb = 5,
+    Hand = 6,
+    Random_color = 7,
+    None = 8
 };
 enum class FindSeparating : std::int32_t { NONE = 0, HORIZONTAL = 1, VERTICAL = 2 };
 enum class RewardedAdsType : std::int32_t { GetLifes = 0, GetGems = 1, GetGoOn = 2 };
@@ -38,7 +77,8 @@ enum class TranslationType : std::int32_t { Teleportation = 0, Walk = 1 };
 namespace detail {
 template <std::size_t N>
 constexpr std::string_view NameAt(const std::array<std::string_view, N>& names, std::int32_t v) {
-    return v >= 0 && static_cast<std::size_t>(v) < N ? names[static_cast<std::size_t>(v)] : std::string_view{"?"};
+    return v >= 0 && static_cast<std::size_t>(v) < N ? names[static_cast<std::size_t>(v)]
+                                                     : std::string_view{"?"};
 }
 template <class E, std::size_t N>
 constexpr std::optional<E> ValueOf(const std::array<std::string_view, N>& names, std::string_view s) {
@@ -48,13 +88,13 @@ constexpr std::optional<E> ValueOf(const std::array<std::string_view, N>& names,
 }
 } // namespace detail
 
-#define MB_ENUM_NAMES(Enum, ...)                                                                           \
-    inline constexpr std::array k##Enum##Names{__VA_ARGS__};                                               \
-    constexpr std::string_view ToString(Enum v) {                                                          \
-        return detail::NameAt(k##Enum##Names, static_cast<std::int32_t>(v));                               \
-    }                                                                                                      \
-    constexpr std::optional<Enum> Enum##FromName(std::string_view s) {                                     \
-        return detail::ValueOf<Enum>(k##Enum##Names, s);                                                   \
+#define MB_ENUM_NAMES(Enum, ...)                                                                             \
+    inline constexpr std::array k##Enum##Names{__VA_ARGS__};                                                 \
+    constexpr std::string_view ToString(Enum v) {                                                            \
+        return detail::NameAt(k##Enum##Names, static_cast<std::int32_t>(v));                                 \
+    }                                                                                                        \
+    constexpr std::optional<Enum> Enum##FromName(std::string_view s) {                                       \
+        return detail::ValueOf<Enum>(k##Enum##Names, s);                                                     \
     }
 
 using namespace std::string_view_literals;

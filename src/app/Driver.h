@@ -1,0 +1,69 @@
+// The scripted driver: runs the real game scene and feeds it a script instead of a player
+// (docs/driver.md is the contract). One command per line; `dump` prints the state as JSON.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace mb {
+
+class Engine;
+
+struct ScriptLine {
+    int number = 0;
+    std::string text;
+};
+
+// Splits a script into its command lines (blank lines and lines beginning with '#' skipped).
+std::vector<ScriptLine> ParseScript(const std::string& text);
+
+class Driver {
+public:
+    // `startScene` builds and starts the game scene once the lines before the first command that
+    // runs frames have been applied.
+    Driver(Engine& engine, std::function<void()> startScene, std::ostream& out);
+
+    struct Failure {
+        int line = 0;
+        std::string reason;
+    };
+    // Runs every line; the first malformed line or timed-out wait stops the run.
+    std::optional<Failure> Run(const std::vector<ScriptLine>& lines);
+    // Runs one command (the scene must have started unless it is a pre-scene command).
+    std::optional<std::string> Execute(const std::string& line);
+    bool quit() const { return quit_; }
+    // The dump as one line of JSON.
+    std::string Dump();
+    std::uint64_t seed = 0;
+    // Dump members, commands and the board placement that the game's subsystems provide.
+    std::map<std::string, std::function<std::string(Engine&)>> extraDumpMembers;
+    std::map<std::string,
+             std::function<std::optional<std::string>(const std::vector<std::string>&, const std::string&)>>
+        extraCommands;
+    std::function<std::optional<std::string>(const std::vector<std::string>&)> placeBoard;
+
+private:
+    bool IsPreSceneCommand(const std::string& word) const;
+    void EnsureStarted();
+    std::optional<std::string> RunUntil(const std::function<bool()>& done, double seconds,
+                                        const std::string& what);
+    std::optional<std::string> CellToScreen(int col, int row, float& x, float& y);
+    std::optional<std::string> Board(const std::vector<std::string>& rows);
+
+    Engine& engine_;
+    std::function<void()> startScene_;
+    std::ostream& out_;
+    bool started_ = false;
+    bool quit_ = false;
+    std::vector<std::string> boardRows_;
+    bool inBoard_ = false;
+};
+
+// The board is still: no input lock, nothing falling, moving or being destroyed, no piece flying.
+bool BoardIsStill(Engine& engine);
+
+} // namespace mb

@@ -1,0 +1,37 @@
+// Reading the level file into the controller's fields.
+#include "flow/LevelManager.h"
+#include "platform/Engine.h"
+
+namespace mb {
+
+void LevelManager::LoadLevel() {
+    currentLevel = engine().settings().GetInt("OpenLevel", 0);
+    if (currentLevel == 0) currentLevel = 1;
+    LoadDataFromLocal(currentLevel);
+}
+
+bool LevelManager::LoadDataFromLocal(std::int32_t level) {
+    std::string path = "Levels/" + std::to_string(level);
+    auto text = engine().resources().LoadText(path);
+    if (!text) text = engine().resources().LoadText(path); // a second attempt, as a slow store may need
+    if (!text) {
+        engine().log().Write("Level " + std::to_string(level) + ": the level file \"" + path +
+                             "\" was not found");
+        return false;
+    }
+    return ProcessGameDataFromString(*text);
+}
+
+bool LevelManager::ProcessGameDataFromString(const std::string& mapText) {
+    LevelParseResult r = ParseLevelText(mapText, *this);
+    if (r.sizeLineSeen)
+        squaresArray.assign(static_cast<std::size_t>(maxCols) * static_cast<std::size_t>(maxRows), nullptr);
+    if (!r.ok) {
+        engine().log().Write("Level " + std::to_string(currentLevel) + ", line " + std::to_string(r.line) +
+                             ": " + r.reason + "; the rest of the file was not read");
+        return false;
+    }
+    return true;
+}
+
+} // namespace mb

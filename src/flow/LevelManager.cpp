@@ -1,0 +1,141 @@
+// The level controller's construction, start-up and per-frame work.
+#include "flow/LevelManager.h"
+
+#include "ads_audio/SoundBase.h"
+#include "board/Square.h"
+#include "flow/BoostIcon.h"
+#include "match/Item.h"
+#include "platform/Animation.h"
+#include "platform/Engine.h"
+#include "platform/Physics2D.h"
+#include "platform/Render.h"
+
+namespace mb {
+
+LevelManager* LevelManager::THIS = nullptr;
+LevelManager* LevelManager::Instance = nullptr;
+std::int32_t LevelManager::Score = 0;
+
+LevelManager::LevelManager() = default;
+LevelManager::~LevelManager() = default;
+
+void LevelManager::Awake() {
+    camera = gameObject().GetComponent<Camera>();
+}
+
+void LevelManager::Start() {
+    THIS = this;
+    Instance = this;
+    gameStatus(GameState::Map);
+    if (auto expl = engine().resources().LoadTemplate("Prefabs/Effects/ItemExpl"))
+        for (auto& slot : itemExplPool) {
+            Object& fx = engine().Instantiate(*expl, gameObject().position(), 0);
+            if (auto* sr = fx.GetComponent<SpriteRenderer>()) sr->enabled = false;
+            slot = &fx;
+        }
+    passLevelCounter = 0;
+}
+
+void LevelManager::OnDestroy() {
+    if (THIS == this) THIS = nullptr;
+    if (Instance == this) Instance = nullptr;
+}
+
+BoostIcon* LevelManager::ActivatedBoost() const {
+    return activatedBoost ? activatedBoost.get() : emptyBoostIcon.get();
+}
+
+void LevelManager::ActivatedBoost(BoostIcon* value) {
+    if (!value) {
+        UnLockBoosts();
+    }
+    activatedBoost = value;
+    if (value) LockBoosts();
+    if (value && (value->type == BoostType::ExtraMoves || value->type == BoostType::ExtraTime)) {
+        Limit += limitType == LIMIT::MOVES ? 5 : 30;
+        ActivatedBoost(nullptr);
+    }
+}
+
+void LevelManager::LockBoosts() {
+    for (auto& b : InGameBoosts)
+        if (b && b.get() != activatedBoost.get()) b->LockBoost();
+}
+
+void LevelManager::UnLockBoosts() {
+    for (auto& b : InGameBoosts)
+        if (b) b->UnLockBoost();
+}
+
+Object* LevelManager::GetExplFromPool() {
+    for (auto& slot : itemExplPool) {
+        Object* fx = slot.get();
+        if (!fx) continue;
+        auto* sr = fx->GetComponent<SpriteRenderer>();
+        if (!sr || sr->enabled) continue;
+        sr->enabled = true;
+        StartRoutine(ReturnToPool(Ref<Object>(fx)));
+        return fx;
+    }
+    return nullptr;
+}
+
+Routine LevelManager::ReturnToPool(Ref<Object> effect) {
+    co_await WaitSeconds(1);
+    if (!effect) co_return;
+    if (auto* anim = effect->GetComponent<Animator>()) {
+        anim->SetTrigger("stop");
+        anim->SetInteger("color", 10);
+    }
+    if (auto* sr = effect->GetComponent<SpriteRenderer>()) sr->enabled = false;
+}
+
+void LevelManager::PlaySound(const std::string& clip) {
+    if (SoundBase::Instance) SoundBase::Instance->Play(clip);
+}
+
+void LevelManager::Update() {
+    HandleDeveloperKeys();
+    Input& in = engine().input();
+    if (in.GetKeyUp(Key::Escape)) {
+        if (gameStatus() == GameState::Playing)
+            ShowPopup("MenuPause");
+        else if (gameStatus() == GameState::Map)
+            engine().app().Quit();
+    }
+    if (gameStatus() != GameState::Playing) return;
+    HandleInput();
+}
+
+void LevelManager::HandleDeveloperKeys() {
+    Input& in = engine().input();
+    if (in.GetKeyDown(Key::W)) gameStatus(GameState::PreWinAnimations);
+    if (in.GetKeyDown(Key::L)) Limit = 1;
+}
+
+void LevelManager::HandleInput() {
+    Input& in = engine().input();
+    Camera* cam = camera ? camera : engine().mainCamera();
+    if (!cam) return;
+    auto itemUnderPointer = [&]() -> Item* {
+        Vector3 w = cam->ScreenToWorldPoint(in.mousePosition());
+        Collider2D* hit = engine().OverlapPoint({w.x, w.y});
+        return hit ? hit->gameObject().GetComponent<Item>() : nullptr;
+    };
+    if (in.GetMouseButtonDown(0)) {
+        Item* item = itemUnderPointer();
+        if (!item || DragBlocked() || gameStatus() != GameState::Playing) return;
+        Square* sq = item->square.get();
+        if (sq && sq->type == SquareTypes::WIREBLOCK) return;
+        item->dragThis = true;
+        item->mousePos = cam->ScreenToWorldPoint(in.mousePosition());
+        item->deltaPos = {};
+    } else if (in.GetMouseButtonUp(0)) {
+        if (Item* item = itemUnderPointer()) {
+            item->dragThis = false;
+            item->switchDirection = {};
+        }
+    }
+}
+
+} // namespace mb

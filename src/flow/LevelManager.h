@@ -1,0 +1,179 @@
+// The level controller: owns the board, the game state and the level being played. Declared
+// once; its operations are defined in the folders of the subsystems they belong to
+// (board/LevelLoading.cpp, board/BoardConstruction.cpp, board/Obstacles.cpp, flow/GameStates.cpp …).
+#pragma once
+
+#include "board/GameEnums.h"
+#include "board/LevelFile.h"
+#include "platform/Behaviour.h"
+#include "platform/Math.h"
+#include "platform/Ref.h"
+#include "platform/Render.h"
+#include "platform/Resources.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace mb {
+
+class Item;
+class Square;
+class Camera;
+class BoostIcon;
+
+struct GemProduct {
+    int count = 0;
+    float price = 0;
+};
+
+class LevelManager : public Behaviour, public LevelFileFields {
+public:
+    LevelManager();
+    ~LevelManager() override;
+
+    static LevelManager* THIS;
+    static LevelManager* Instance;
+    static std::int32_t Score;
+
+    // --- templates and pictures (the scene sets these)
+    TemplatePtr itemPrefab, squarePrefab;
+    Sprite squareSprite, squareSprite1, outline1, outline2, outline3;
+    TemplatePtr blockPrefab, wireBlockPrefab, solidBlockPrefab, undesroyableBlockPrefab, thrivingBlockPrefab;
+    Object* GameField = nullptr;
+    float squareWidth = 1.2f, squareHeight = 1.2f;
+    Vector2 firstSquarePosition;
+    std::vector<Ref<Square>> squaresArray;
+    std::vector<std::vector<Ref<Item>>> combinedItems;
+    Ref<Item> lastDraggedItem, lastSwitchedItem;
+    std::vector<Ref<Item>> destroyAnyway;
+    TemplatePtr popupScore;
+    std::int32_t scoreForItem = 10;
+    std::int32_t scoreForBlock = 100, scoreForWireBlock = 100, scoreForSolidBlock = 100,
+                 scoreForThrivingBlock = 100;
+    std::int32_t currentLevel = 1;
+    std::int32_t FailedCost = 12, ExtraFailedMoves = 5, ExtraFailedSecs = 30;
+    std::vector<GemProduct> gemsProducts;
+    bool thrivingBlockDestroyed = false;
+    std::vector<std::vector<Ref<Item>>> newCombines;
+    std::int32_t BoostColorfullBomb = 0, BoostPackage = 0, BoostStriped = 0;
+    Ref<BoostIcon> emptyBoostIcon, activatedBoost;
+    std::vector<Ref<Object>> itemExplPool = std::vector<Ref<Object>>(20);
+    std::int32_t stars = 0;
+    bool showPopupScores = true;
+    TemplatePtr stripesEffect;
+    Object* star1Anim = nullptr;
+    Object* star2Anim = nullptr;
+    Object* star3Anim = nullptr;
+    std::vector<Color> scoresColors, scoresColorsOutline;
+    std::vector<Sprite> ingrediendSprites;
+    std::vector<std::string> targetDiscriptions;
+    Object* ingrObject = nullptr;
+    Object* blocksObject = nullptr;
+    Object* scoreTargetObject = nullptr;
+    bool ingredientFly = false;
+    std::vector<Object*> gratzWords;
+    Object* Level = nullptr;
+    Object* LevelsMap = nullptr;
+    std::vector<Ref<BoostIcon>> InGameBoosts;
+    std::int32_t passLevelCounter = 0;
+    std::int32_t moveID = 0;
+    bool onlyFalling = false;
+    std::unordered_set<const Item*> countedSquares;
+    Sprite doubleBlock;
+    bool FacebookEnable = false;
+    std::int32_t latstMatchColor = -1;
+    Camera* camera = nullptr; // the controller's camera (the main camera)
+
+    // --- game state
+    GameState gameStatus() const { return GameStatus; }
+    void gameStatus(GameState value);
+    bool DragBlocked() const { return dragBlocked; }
+    void DragBlocked(bool value) { dragBlocked = value; }
+    std::int32_t TargetBlocks() const { return targetBlocks; }
+    void TargetBlocks(std::int32_t value) { targetBlocks = value < 0 ? 0 : value; }
+    BoostIcon* ActivatedBoost() const;
+    void ActivatedBoost(BoostIcon* value);
+
+    // --- behaviour hooks
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    // --- level file (board/LevelLoading.cpp)
+    void LoadLevel();
+    bool LoadDataFromLocal(std::int32_t level);
+
+    // --- grid (board/Grid.cpp)
+    Square* GetSquare(int col, int row, bool safe = false) const;
+    std::vector<Item*> GetRow(int row) const;
+    std::vector<Item*> GetColumn(int col) const;
+    std::vector<Square*> GetRowSquaresObstacles(int row) const;
+    std::vector<Square*> GetColumnSquaresObstacles(int col) const;
+    std::vector<Item*> GetItems() const;
+    Vector2 GetPosition(const Item& item) const;
+    Vector2 GetPosition(const Square& square) const;
+
+    // --- board construction (board/BoardConstruction.cpp)
+    void CreateObstacles(int col, int row, Square& square, SquareTypes type);
+
+    // --- obstacles (board/Obstacles.cpp): the growth step at the end of a cascade
+    void GrowThrivingBlocks();
+
+    // --- score and goals (flow/Score.cpp, flow/Goals.cpp)
+    void PopupScore(std::int32_t value, Vector3 pos, std::int32_t color);
+    void CheckCollectedTarget(Object* piece);
+    // Plays a clip of the sound bank by its field name ("click", "swish[0]", "destroy" = random).
+    void PlaySound(const std::string& clip);
+
+    // --- states and screens (flow/GameStates.cpp)
+    void EnableMap(bool enable);
+    void PrepareGame();
+    void InitLevel();
+    void LockBoosts();
+    void UnLockBoosts();
+    Object* GetExplFromPool();
+    // Shows a popup under "CanvasGlobal" or the level's "Canvas" by name; false if there is none.
+    bool ShowPopup(const std::string& name);
+    Object* FindPopup(const std::string& name) const;
+
+    // Set when the board of the current level could not be built (the game went back to the map).
+    bool boardFailed = false;
+
+private:
+    // Links to the other subsystems, each in the file of the subsystem it reaches (see
+    // flow/Links.cpp for the ones whose subsystem has not landed yet).
+    void OnStateEntered(GameState state); // the profile's ad rules
+    void PlayMusic(int track);            // music player: stop, loop, track, play
+    void AfterMapEntered();               // the rating prompt
+    void OnPlayingEntered();              // the move-hint finder starts its check
+    void ShowAdsOnLevelEnd();             // an interstitial may show
+    void StartPreWinAnimations();         // the pre-win sequence
+    void OnLevelScreenEntered();          // the profile notes the moment the level screen opened
+    void SetMapScrolling(bool enabled);   // the map camera's scrolling
+    void GenerateItemsForLevel();         // the board's first items
+    void StartLevelClock();               // the clock of a timed level
+    void InitTargets();                   // the goal display
+
+    // level file
+    bool ProcessGameDataFromString(const std::string& mapText);
+    // construction
+    bool GenerateLevel();
+    void CreateSquare(int col, int row, bool chessColor);
+    void GenerateOutline();
+    void SetOutline(int col, int row, float zRot);
+    Object& CreateOutline(Square& square);
+    void AnimateField(Vector3 pos);
+    Routine ReturnToPool(Ref<Object> effect);
+    void HandleInput();
+    void HandleDeveloperKeys();
+
+    GameState GameStatus = GameState::Map;
+    bool dragBlocked = false;
+    std::int32_t targetBlocks = 0;
+};
+
+} // namespace mb

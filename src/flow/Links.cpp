@@ -1,0 +1,24 @@
+// The level controller's links to other subsystems. Each is a direct call into the subsystem
+// that owns the behaviour; a subsystem that has not landed yet has an empty link here, which its
+// own change fills in.
+#include "ads_audio/MusicBase.h"
+#include "flow/LevelManager.h"
+
+namespace mb {
+
+void LevelManager::PlayMusic(int track) {
+    if (MusicBase::Instance) MusicBase::Instance->PlayTrack(track);
+}
+
+void LevelManager::OnStateEntered(GameState) {}
+void LevelManager::AfterMapEntered() {}
+void LevelManager::OnPlayingEntered() {}
+void LevelManager::ShowAdsOnLevelEnd() {}
+void LevelManager::StartPreWinAnimations() {}
+void LevelManager::OnLevelScreenEntered() {}
+void LevelManager::SetMapScrolling(bool) {}
+void LevelManager::GenerateItemsForLevel() {}
+void LevelManager::StartLevelClock() {}
+void LevelManager::InitTargets() {}
+
+} // namespace mb

@@ -1,0 +1,87 @@
+#include "scene/GameScene.h"
+
+#include "board/GameFieldAnim.h"
+#include "flow/LevelManager.h"
+#include "platform/Animation.h"
+#include "platform/Engine.h"
+#include "platform/Render.h"
+#include "platform/UI.h"
+
+namespace mb {
+
+namespace scene {
+
+Object& UiObject(Engine& engine, Object& parent, const std::string& name, float x, float y, float w, float h,
+                 float anchorX, float anchorY) {
+    Object& o = engine.CreateObject(name, &parent);
+    auto& r = o.AddComponent<Rect>();
+    r.anchor = {anchorX, anchorY};
+    r.offset = {x, y};
+    r.size = {w, h};
+    return o;
+}
+
+namespace {
+Object& CanvasRoot(Engine& engine, const std::string& name, int order, Object* parent = nullptr) {
+    Object& o = engine.CreateObject(name, parent);
+    o.AddComponent<Canvas>().sortingOrder = order;
+    auto& r = o.AddComponent<Rect>();
+    r.stretch = true;
+    return o;
+}
+} // namespace
+
+} // namespace scene
+
+void RegisterGameScene(Engine& engine) {
+    engine.app().RegisterScene("game", [](Engine& e) {
+        scene::Templates t = scene::RegisterTemplates(e);
+
+        // The camera carries the level controller, as the controller's camera is the main one.
+        Object& camObj = e.CreateObject("Main Camera");
+        camObj.tag = "MainCamera";
+        camObj.localPosition = {0, 0, -10};
+        auto& cam = camObj.AddComponent<Camera>();
+        cam.orthographicSize = 5.3f;
+        cam.background = Color::Rgb(0x10203a);
+
+        Object& field = e.CreateObject("GameField");
+        field.localScale = {0.66f, 0.66f, 1};
+        field.AddComponent<GameFieldAnim>();
+        field.AddComponent<LegacyAnimation>();
+        field.SetActive(false);
+
+        Object& map = e.CreateObject("LevelsMap");
+        scene::BuildMap(e, map);
+
+        Object& level = e.CreateObject("Level");
+        Object& levelCanvas = scene::CanvasRoot(e, "Canvas", 0, &level);
+        Object& canvasGlobal = scene::CanvasRoot(e, "CanvasGlobal", 10);
+        scene::CanvasRoot(e, "CanvasScore", 5);
+        scene::BuildHud(e, levelCanvas);
+        scene::BuildPopups(e, canvasGlobal, levelCanvas);
+        level.SetActive(false);
+
+        scene::BuildAudio(e);
+
+        auto& lm = camObj.AddComponent<LevelManager>();
+        lm.squarePrefab = t.square;
+        lm.itemPrefab = t.item;
+        lm.blockPrefab = t.block;
+        lm.wireBlockPrefab = t.wireBlock;
+        lm.solidBlockPrefab = t.solidBlock;
+        lm.undesroyableBlockPrefab = t.undestroyableBlock;
+        lm.thrivingBlockPrefab = t.thrivingBlock;
+        lm.squareSprite = {"cell_light"};
+        lm.squareSprite1 = {"cell_dark"};
+        lm.outline1 = {"outline_straight"};
+        lm.outline2 = {"outline_inner_corner"};
+        lm.outline3 = {"outline_outer_corner"};
+        lm.doubleBlock = {"block_double"};
+        lm.GameField = &field;
+        lm.Level = &level;
+        lm.LevelsMap = &map;
+    });
+}
+
+} // namespace mb

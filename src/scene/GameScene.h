@@ -1,0 +1,34 @@
+// The authored game scene: every object of the "game" scene with its names, tags, public field
+// values, templates under their resource paths, animations and UI. Game logic never builds UI;
+// the scene never holds game rules.
+#pragma once
+
+#include "platform/Resources.h"
+
+#include <string>
+
+namespace mb {
+
+class Engine;
+class Object;
+
+// Registers the scene "game" with the application (and its templates with the resources).
+void RegisterGameScene(Engine& engine);
+
+namespace scene {
+// The parts of the scene, one per area (Templates.cpp, Popups.cpp, Hud.cpp, Map.cpp, Assets.cpp).
+struct Templates {
+    TemplatePtr square, item, block, wireBlock, solidBlock, undestroyableBlock, thrivingBlock, itemExpl,
+        arrowIngredients;
+};
+Templates RegisterTemplates(Engine& engine);
+void BuildPopups(Engine& engine, Object& canvasGlobal, Object& levelCanvas);
+void BuildHud(Engine& engine, Object& levelCanvas);
+void BuildMap(Engine& engine, Object& levelsMap);
+void BuildAudio(Engine& engine);
+// UI helpers shared by the area files.
+Object& UiObject(Engine& engine, Object& parent, const std::string& name, float x, float y, float w, float h,
+                 float anchorX = 0.5f, float anchorY = 0.5f);
+} // namespace scene
+
+} // namespace mb
