@@ -163,10 +163,7 @@ void LevelManager::PrepareGame() {
     for (auto& rec : levelSquaresFile)
         buildable = buildable && rec.has_value();
     if (!buildable || !engine().resources().LoadText("Levels/" + std::to_string(currentLevel))) {
-        boardFailed = true;
-        engine().log().Write("Level " + std::to_string(currentLevel) +
-                             " cannot be played: its board could not be built; back to the map");
-        gameStatus(GameState::Map);
+        FailLevel();
         return;
     }
     std::int32_t blocks = 0;
@@ -184,12 +181,20 @@ void LevelManager::PrepareGame() {
     }
 }
 
+void LevelManager::FailLevel() {
+    boardFailed = true;
+    engine().log().Write("Level " + std::to_string(currentLevel) +
+                         " cannot be played: its board could not be built; back to the map");
+    // A pending test level is used up, or the map would open it again at once.
+    engine().settings().SetInt("OpenLevelTest", 0);
+    engine().settings().Flush();
+    if (Object* p = FindPopup("PrePlay")) p->SetActive(false);
+    gameStatus(GameState::Map);
+}
+
 void LevelManager::InitLevel() {
     if (!GenerateLevel()) {
-        boardFailed = true;
-        engine().log().Write("Level " + std::to_string(currentLevel) +
-                             " cannot be played: its board could not be built; back to the map");
-        gameStatus(GameState::Map);
+        FailLevel();
         return;
     }
     GenerateOutline();

@@ -169,6 +169,7 @@ private:
     void AnimateField(Vector3 pos);
     Routine ReturnToPool(Ref<Object> effect);
     void HandleInput();
+    void FailLevel();
     void HandleDeveloperKeys();
 
     GameState GameStatus = GameState::Map;

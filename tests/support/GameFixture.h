@@ -1,0 +1,93 @@
+// A fixture that runs the real game scene on the headless backend with a fresh data folder and a
+// fixed seed. Levels can come from a temporary folder written by the test.
+#pragma once
+
+#include "app/Driver.h"
+#include "flow/LevelManager.h"
+#include "platform/Engine.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "scene/GameScene.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace mb::test {
+
+class GameFixture : public ::testing::Test {
+protected:
+    std::filesystem::path root;
+    std::filesystem::path dataDir;
+    std::filesystem::path levelsDir;
+    std::unique_ptr<Engine> engine;
+    std::ostringstream driverOut;
+    std::unique_ptr<Driver> driver;
+
+    void SetUp() override { Make(1); }
+    void TearDown() override {
+        driver.reset();
+        engine.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+
+    // A fresh engine with the scene registered but not yet started.
+    void Make(std::uint64_t seed) {
+        driver.reset();
+        engine.reset();
+        if (root.empty()) {
+            auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+            std::string name = info ? std::string(info->test_suite_name()) + "_" + info->name() : "fixture";
+            for (char& c : name)
+                if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+            root = std::filesystem::temp_directory_path() /
+                   ("moonbrook_test_" + name + "_" + std::to_string(::getpid()));
+            std::filesystem::remove_all(root);
+            dataDir = root / "data";
+            levelsDir = root / "levels";
+            std::filesystem::create_directories(levelsDir);
+        }
+        engine =
+            std::make_unique<Engine>(std::make_unique<HeadlessBackend>(),
+                                     std::make_unique<ManualClock>(DateTime{2030, 1, 1, 12, 0, 0}), seed);
+        engine->resources().SetAssetFolder(MOONBROOK_SOURCE_ASSETS);
+        engine->resources().SetOverride("Levels", levelsDir);
+        engine->app().dataFolder = dataDir;
+        engine->settings().Open(dataDir);
+        RegisterGameScene(*engine);
+        driver = std::make_unique<Driver>(
+            *engine, [this] { engine->LoadSceneNow("game"); }, driverOut);
+        driver->seed = seed;
+    }
+
+    void WriteLevel(int number, const std::string& text) {
+        std::ofstream(levelsDir / std::to_string(number), std::ios::binary) << text;
+    }
+    // Uses the shipped level files instead of the test's own folder.
+    void UseShippedLevels() {
+        engine->resources().SetOverride("Levels", std::filesystem::path(MOONBROOK_SOURCE_ASSETS) / "Levels");
+    }
+
+    // Runs driver lines; fails the test on the first error.
+    void Run(const std::string& script) {
+        auto fail = driver->Run(ParseScript(script));
+        ASSERT_FALSE(fail) << "line " << fail->line << ": " << fail->reason;
+    }
+    std::optional<std::string> TryRun(const std::string& script) {
+        auto fail = driver->Run(ParseScript(script));
+        if (fail) return fail->reason;
+        return std::nullopt;
+    }
+    // Opens level `number` straight away and runs until it is being played.
+    void PlayLevel(int number) {
+        Run("pref set OpenLevel int " + std::to_string(number) +
+            "\npref set OpenLevelTest int 1\nstate Playing\n");
+    }
+    LevelManager& lm() { return *LevelManager::THIS; }
+    std::string Dump() { return driver->Dump(); }
+};
+
+} // namespace mb::test
