@@ -126,7 +126,13 @@ bool BoardIsStill(Engine& engine) {
 }
 
 Driver::Driver(Engine& engine, std::function<void()> startScene, std::ostream& out)
-    : engine_(engine), startScene_(std::move(startScene)), out_(out) {}
+    : engine_(engine), startScene_(std::move(startScene)), out_(out) {
+    InstallBoardCommands(*this, engine);
+    InstallProfileCommands(*this, engine);
+    InstallMenuCommands(*this, engine);
+    InstallMapCommands(*this, engine);
+    InstallFlowCommands(*this, engine);
+}
 
 bool Driver::IsPreSceneCommand(const std::string& word) const {
     return word == "pref" || word == "clock";

@@ -63,6 +63,14 @@ private:
     bool inBoard_ = false;
 };
 
+// Each subsystem adds its commands and dump members to the driver in its own file
+// (DriverBoard.cpp, DriverProfile.cpp, DriverMenus.cpp, DriverMap.cpp, DriverFlow.cpp).
+void InstallBoardCommands(Driver& driver, Engine& engine);
+void InstallProfileCommands(Driver& driver, Engine& engine);
+void InstallMenuCommands(Driver& driver, Engine& engine);
+void InstallMapCommands(Driver& driver, Engine& engine);
+void InstallFlowCommands(Driver& driver, Engine& engine);
+
 // The board is still: no input lock, nothing falling, moving or being destroyed, no piece flying.
 bool BoardIsStill(Engine& engine);
 

@@ -3,6 +3,8 @@
 // own change fills in.
 #include "ads_audio/MusicBase.h"
 #include "flow/LevelManager.h"
+#include "platform/Engine.h"
+#include "profile/InitScript.h"
 
 namespace mb {
 
@@ -15,7 +17,9 @@ void LevelManager::AfterMapEntered() {}
 void LevelManager::OnPlayingEntered() {}
 void LevelManager::ShowAdsOnLevelEnd() {}
 void LevelManager::StartPreWinAnimations() {}
-void LevelManager::OnLevelScreenEntered() {}
+void LevelManager::OnLevelScreenEntered() {
+    if (InitScript::Instance) InitScript::DateOfExit = InitScript::Instance->NowText();
+}
 void LevelManager::SetMapScrolling(bool) {}
 void LevelManager::GenerateItemsForLevel() {}
 void LevelManager::StartLevelClock() {}

@@ -45,25 +45,7 @@ void RegisterGameScene(Engine& engine) {
         cam.orthographicSize = 5.3f;
         cam.background = Color::Rgb(0x10203a);
 
-        Object& field = e.CreateObject("GameField");
-        field.localScale = {0.66f, 0.66f, 1};
-        field.AddComponent<GameFieldAnim>();
-        field.AddComponent<LegacyAnimation>();
-        field.SetActive(false);
-
-        Object& map = e.CreateObject("LevelsMap");
-        scene::BuildMap(e, map);
-
-        Object& level = e.CreateObject("Level");
-        Object& levelCanvas = scene::CanvasRoot(e, "Canvas", 0, &level);
-        Object& canvasGlobal = scene::CanvasRoot(e, "CanvasGlobal", 10);
-        scene::CanvasRoot(e, "CanvasScore", 5);
-        scene::BuildHud(e, levelCanvas);
-        scene::BuildPopups(e, canvasGlobal, levelCanvas);
-        level.SetActive(false);
-
-        scene::BuildAudio(e);
-
+        // Behaviours wake once the whole scene is built, so every field below is set by then.
         auto& lm = camObj.AddComponent<LevelManager>();
         lm.squarePrefab = t.square;
         lm.itemPrefab = t.item;
@@ -78,9 +60,30 @@ void RegisterGameScene(Engine& engine) {
         lm.outline2 = {"outline_inner_corner"};
         lm.outline3 = {"outline_outer_corner"};
         lm.doubleBlock = {"block_double"};
+
+        Object& field = e.CreateObject("GameField");
+        field.localScale = {0.66f, 0.66f, 1};
+        field.AddComponent<GameFieldAnim>();
+        field.AddComponent<LegacyAnimation>();
+        field.SetActive(false);
         lm.GameField = &field;
-        lm.Level = &level;
+
+        Object& map = e.CreateObject("LevelsMap");
         lm.LevelsMap = &map;
+        scene::BuildMap(e, map, lm);
+
+        Object& level = e.CreateObject("Level");
+        lm.Level = &level;
+        Object& levelCanvas = scene::CanvasRoot(e, "Canvas", 0, &level);
+        Object& canvasGlobal = scene::CanvasRoot(e, "CanvasGlobal", 10);
+        scene::CanvasRoot(e, "CanvasScore", 5);
+        scene::BuildHud(e, levelCanvas, lm);
+        scene::BuildMatchScene(e, levelCanvas, lm);
+        scene::BuildPopups(e, canvasGlobal, levelCanvas, lm);
+        level.SetActive(false);
+
+        scene::BuildAudio(e);
+        scene::BuildProfile(e, lm);
     });
 }
 

@@ -11,6 +11,7 @@ namespace mb {
 
 class Engine;
 class Object;
+class LevelManager;
 
 // Registers the scene "game" with the application (and its templates with the resources).
 void RegisterGameScene(Engine& engine);
@@ -22,10 +23,13 @@ struct Templates {
         arrowIngredients;
 };
 Templates RegisterTemplates(Engine& engine);
-void BuildPopups(Engine& engine, Object& canvasGlobal, Object& levelCanvas);
-void BuildHud(Engine& engine, Object& levelCanvas);
-void BuildMap(Engine& engine, Object& levelsMap);
-void BuildAudio(Engine& engine);
+void BuildPopups(Engine& engine, Object& canvasGlobal, Object& levelCanvas, LevelManager& lm); // Popups.cpp
+void BuildHud(Engine& engine, Object& levelCanvas, LevelManager& lm);                          // Hud.cpp
+void BuildMap(Engine& engine, Object& levelsMap, LevelManager& lm);                            // Map.cpp
+void BuildAudio(Engine& engine);                                                               // Assets.cpp
+void BuildProfile(Engine& engine, LevelManager& lm);                                           // Profile.cpp
+// Item animations, effects, praise words and the no-more-matches banner.
+void BuildMatchScene(Engine& engine, Object& levelCanvas, LevelManager& lm); // MatchScene.cpp
 // UI helpers shared by the area files.
 Object& UiObject(Engine& engine, Object& parent, const std::string& name, float x, float y, float w, float h,
                  float anchorX = 0.5f, float anchorY = 0.5f);

@@ -6,7 +6,7 @@
 
 namespace mb::scene {
 
-void BuildHud(Engine& e, Object& levelCanvas) {
+void BuildHud(Engine& e, Object& levelCanvas, LevelManager&) {
     Object& bg = e.CreateObject("Background", &levelCanvas);
     auto& r = bg.AddComponent<Rect>();
     r.stretch = true;

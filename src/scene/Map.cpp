@@ -5,7 +5,7 @@
 
 namespace mb::scene {
 
-void BuildMap(Engine& e, Object& levelsMap) {
+void BuildMap(Engine& e, Object& levelsMap, LevelManager&) {
     Object& bg = e.CreateObject("Background0", &levelsMap);
     auto& sr = bg.AddComponent<SpriteRenderer>();
     sr.sprite = {"map_bg0"};

@@ -39,7 +39,7 @@ Text& Label(Engine& e, Object& parent, const std::string& name, const std::strin
 }
 } // namespace
 
-void BuildPopups(Engine& e, Object& canvasGlobal, Object& levelCanvas) {
+void BuildPopups(Engine& e, Object& canvasGlobal, Object& levelCanvas, LevelManager&) {
     (void)canvasGlobal;
     // "PrePlay": the level's goal before the board slides in.
     Object& prePlay = Popup(e, levelCanvas, "PrePlay", 600, 420, 1.6f);

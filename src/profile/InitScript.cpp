@@ -1,0 +1,185 @@
+#include "profile/InitScript.h"
+
+#include "ads_audio/MusicBase.h"
+#include "ads_audio/SoundBase.h"
+#include "flow/LevelManager.h"
+#include "map/LevelsMap.h"
+#include "platform/Engine.h"
+
+#include <cstdio>
+
+namespace mb {
+
+InitScript* InitScript::Instance = nullptr;
+int InitScript::openLevel = 0;
+float InitScript::RestLifeTimer = 0;
+std::string InitScript::DateOfExit;
+int InitScript::Lifes = 0;
+int InitScript::Gems = 0;
+int InitScript::waitedPurchaseGems = 0;
+
+std::string InitScript::NowText() const {
+    return engine().clock().Now().ToString();
+}
+
+void InitScript::Awake() {
+    Instance = this;
+    SettingsStore& st = engine().settings();
+    RestLifeTimer = st.GetFloat("RestLifeTimer", 0);
+    DateOfExit = st.GetString("DateOfExit", "");
+    engine().log().Write(DateOfExit);
+    Gems = st.GetInt("Gems", 0);
+    Lifes = st.GetInt("Lifes", 0);
+    if (st.GetInt("Lauched", 0) == 0) {
+        Lifes = CapOfLife;
+        st.SetInt("Lifes", Lifes);
+        Gems = FirstGems;
+        st.SetInt("Gems", Gems);
+        st.SetInt("Music", 1);
+        st.SetInt("Sound", 1);
+        st.SetInt("Lauched", 1);
+        st.Flush();
+    }
+    if (Object* music = engine().Find("Music"))
+        if (auto* mb = music->GetComponent<MusicBase>(); mb && mb->source)
+            mb->source->volume = static_cast<float>(st.GetInt("Music", 0));
+    if (SoundBase::Instance) SoundBase::Instance->volume(static_cast<float>(st.GetInt("Sound", 0)));
+    if (Object* global = engine().FindRoot("CanvasGlobal"))
+        for (Object* popup : global->children())
+            popup->SetActive(false);
+}
+
+void InitScript::Start() {
+    engine().log().Write("initAdmob");
+}
+
+void InitScript::OnEnable() {
+    LevelsMap::LevelSelected.Add(this, [this](const LevelReachedEventArgs& a) { OnLevelClicked(a); });
+}
+
+void InitScript::OnDisable() {
+    LevelsMap::LevelSelected.Remove(this);
+    SaveOnTheWayOut(true);
+}
+
+void InitScript::SaveOnTheWayOut(bool timerAlways) {
+    SettingsStore& st = engine().settings();
+    if (timerAlways || RestLifeTimer > 0) st.SetFloat("RestLifeTimer", RestLifeTimer);
+    st.SetInt("Lifes", Lifes);
+    st.SetString("DateOfExit", NowText());
+    st.Flush();
+}
+
+void InitScript::OnApplicationPause(bool paused) {
+    if (paused) SaveOnTheWayOut(false);
+}
+
+void InitScript::OnApplicationQuit() {
+    SaveOnTheWayOut(false);
+}
+
+void InitScript::Update() {
+    if (!engine().input().GetKeyUp(Key::U)) return;
+    engine().log().Write("11");
+    Object* levels = engine().Find("Levels");
+    int n = levels ? static_cast<int>(levels->childCount()) : 0;
+    for (int i = 1; i < n; ++i)
+        SaveLevelStarsCount(i, 1);
+}
+
+void InitScript::AddLife(int count) {
+    Lifes += count;
+    if (Lifes > CapOfLife) Lifes = CapOfLife;
+    engine().settings().SetInt("Lifes", Lifes);
+    engine().settings().Flush();
+}
+
+int InitScript::GetLife() {
+    if (Lifes > CapOfLife) {
+        Lifes = CapOfLife;
+        engine().settings().SetInt("Lifes", Lifes);
+        engine().settings().Flush();
+    }
+    return Lifes;
+}
+
+void InitScript::SpendLife(int count) {
+    if (Lifes < 1) return;
+    Lifes -= count;
+    if (Lifes == 0) Lifes = CapOfLife;
+    engine().settings().SetInt("Lifes", Lifes);
+    engine().settings().Flush();
+}
+
+void InitScript::RestoreLifes() {
+    Lifes = CapOfLife;
+    engine().settings().SetInt("Lifes", Lifes);
+    engine().settings().Flush();
+}
+
+void InitScript::AddGems(int count) {
+    Gems += count;
+    engine().settings().SetInt("Gems", Gems);
+    engine().settings().Flush();
+}
+
+void InitScript::SpendGems(int count) {
+    if (SoundBase::Instance) SoundBase::Instance->Play("cash");
+    Gems -= count;
+    engine().settings().SetInt("Gems", Gems);
+    engine().settings().Flush();
+}
+
+void InitScript::PurchaseSucceded() {
+    AddGems(waitedPurchaseGems);
+    waitedPurchaseGems = 0;
+}
+
+void InitScript::BuyBoost(BoostType boostType, int, int count) {
+    if (boostType == BoostType::None) return;
+    engine().settings().SetInt(std::string(ToString(boostType)), count);
+    engine().settings().Flush();
+}
+
+void InitScript::SpendBoost(BoostType boostType) {
+    if (boostType == BoostType::None) return;
+    std::string key(ToString(boostType));
+    engine().settings().SetInt(key, engine().settings().GetInt(key, 0) - 1);
+    engine().settings().Flush();
+}
+
+int InitScript::BoostStock(BoostType boostType) const {
+    if (boostType == BoostType::None) return 0;
+    return engine().settings().GetInt(std::string(ToString(boostType)), 0);
+}
+
+std::string InitScript::GetLevelKey(int number) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "Level.%03d.StarsCount", number);
+    return buf;
+}
+
+std::string InitScript::ScoreKey(int number) {
+    return "Score" + std::to_string(number);
+}
+
+void InitScript::SaveLevelStarsCount(int level, int starsCount) {
+    engine().log().Write("Stars count " + std::to_string(starsCount) + " of level " + std::to_string(level) +
+                         " saved.");
+    engine().settings().SetInt(GetLevelKey(level), starsCount);
+}
+
+void InitScript::OnLevelClicked(const LevelReachedEventArgs& args) {
+    if (engine().IsPointerOverUI()) return;
+    if (Object* global = engine().FindRoot("CanvasGlobal"))
+        for (const char* name : {"MenuPlay", "GemsShop", "LiveShop"})
+            if (Object* p = global->Find(name); p && p->activeSelf()) return;
+    engine().settings().SetInt("OpenLevel", args.Number());
+    engine().settings().Flush();
+    if (LevelManager::THIS) LevelManager::THIS->LoadLevel();
+    openLevel = args.Number();
+    if (Object* global = engine().FindRoot("CanvasGlobal"))
+        if (Object* p = global->Find("MenuPlay")) p->SetActive(true);
+}
+
+} // namespace mb
