@@ -140,6 +140,12 @@ public:
     bool ShowPopup(const std::string& name);
     Object* FindPopup(const std::string& name) const;
 
+    // Builds the cells and the outline of the loaded level at once (benchmarks and tools).
+    bool BuildBoardForBenchmark() {
+        if (!GenerateLevel()) return false;
+        GenerateOutline();
+        return true;
+    }
     // Set when the board of the current level could not be built (the game went back to the map).
     bool boardFailed = false;
 
