@@ -448,16 +448,16 @@ void HitTest(Object* o, Vector2 p, Object*& best) {
 } // namespace
 
 Object* Engine::UIHitTest(Vector2 p) const {
+    // Canvases may sit anywhere in the tree (the level's "Canvas" is under "Level").
     std::vector<std::pair<int, Object*>> canvases;
-    for (auto& r : roots_)
-        if (auto* c = r->GetComponent<Canvas>(); c && r->activeSelf() && c->receivesInput)
-            canvases.emplace_back(c->sortingOrder, r.get());
+    for (Canvas* c : All<Canvas>())
+        if (c->receivesInput && c->gameObject().activeInHierarchy())
+            canvases.emplace_back(c->sortingOrder, &c->gameObject());
     std::stable_sort(canvases.begin(), canvases.end(), [](auto& a, auto& b) { return a.first < b.first; });
     Object* best = nullptr;
     for (auto& [order, root] : canvases) {
         Object* hit = nullptr;
-        for (std::size_t i = 0; i < root->childCount(); ++i)
-            HitTest(root->child(i), p, hit);
+        for (std::size_t i = 0; i < root->childCount(); ++i) HitTest(root->child(i), p, hit);
         if (hit) best = hit;
     }
     return best;
