@@ -200,6 +200,19 @@ void AnimationManager::CloseMenu() {
         lm->gameStatus(GameState::WaitAfterClose);
     PlaySound("swish[1]");
     gameObject().SetActive(false);
+    PlayClosingCard();
+}
+
+void AnimationManager::PlayClosingCard() {
+    Object* panel = gameObject().Find("Image");
+    Object* card = closingCard ? closingCard->Find("Image") : nullptr;
+    auto* anim = closingCard ? closingCard->GetComponent<LegacyAnimation>() : nullptr;
+    if (!panel || !card || !anim) return;
+    auto* from = panel->GetComponent<Rect>();
+    auto* to = card->GetComponent<Rect>();
+    if (from && to) to->size = from->size;
+    closingCard->SetActive(true);
+    anim->Play("close");
 }
 
 // ---------------------------------------------------------------- buttons

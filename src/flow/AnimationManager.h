@@ -17,6 +17,9 @@ class AnimationManager : public Behaviour {
 public:
     // Play the opening swish when the popup is shown.
     bool PlayOnEnable = true;
+    // A bare panel that shrinks away where the popup was, so a closed popup leaves with some
+    // motion while the popup itself is hidden at once (scene value; may be none).
+    Object* closingCard = nullptr;
 
     void Awake() override;
     void OnEnable() override;
@@ -63,6 +66,7 @@ private:
     void ShowSwitchMarks();
     void FillGemsShop();
     void ShowResultMarks();
+    void PlayClosingCard();
     bool PopupIsNamed(std::string_view name) const { return popupName() == name; }
 };
 

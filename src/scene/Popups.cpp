@@ -41,6 +41,19 @@ ClipPtr OpenClip(float finishAt) {
     return clip;
 }
 
+// The closing card shrinks and fades in a fifth of a second, then hides itself.
+ClipPtr CloseClip() {
+    auto clip = std::make_shared<AnimationClip>();
+    clip->name = "close";
+    Curve shrink = Curve::Linear(0, 1, 0.18f, 0.55f);
+    clip->curves.push_back({"Image", AnimProperty::ScaleX, shrink});
+    clip->curves.push_back({"Image", AnimProperty::ScaleY, shrink});
+    clip->curves.push_back({"Image", AnimProperty::Alpha, Curve::Linear(0, 1, 0.18f, 0)});
+    clip->curves.push_back({"", AnimProperty::Active, Curve::Flat({{0, 1}, {0.18f, 1}, {0.19f, 0}})});
+    clip->length = 0.19f;
+    return clip;
+}
+
 // Short-hands for laying out UI: every position is the offset of the element's centre from the
 // centre of its parent, in pixels of the 720 x 1280 reference screen, y down.
 struct Ui {
@@ -116,7 +129,7 @@ PopupParts Popup(Ui& ui, Object& parent, const std::string& name, const std::str
         Object& ribbon = ui.Box(panel, "Title", 0, -h / 2 + 6, 520, 130);
         ribbon.AddComponent<Image>().sprite = {"popup_title_ribbon"};
         ribbon.GetComponent<Image>()->raycastTarget = false;
-        ui.Label(ribbon, "Text", title, 0, -14, 440, 70, 50, Color::White(), kRibbonInk);
+        ui.Label(ribbon, "Text", title, 0, -8, 440, 70, 50, Color::White(), kRibbonInk);
     }
     return {root, panel, menu};
 }
@@ -168,7 +181,7 @@ void BuildMenuPlay(Ui& ui, Object& global) {
     const float w = 620, h = 860;
     PopupParts p = Popup(ui, global, "MenuPlay", "Level", w, h);
     AnimationManager* menu = &p.menu;
-    ui.Counter(*p.panel.Find("Title"), "Level", 112, -14, 120, 70, 50, Color::White());
+    ui.Counter(*p.panel.Find("Title"), "Level", 112, -8, 120, 70, 50, Color::White());
     p.panel.Find("Title/Text")->localPosition.x = -50;
     CloseButton(ui, p, w, h);
     ui.Btn(p.panel, "Info", "button_info", -w / 2 + 40, -h / 2 + 40, 92, 92, "ShowInfo", "",
@@ -243,11 +256,8 @@ void BuildSettings(Ui& ui, Object& global) {
 
 void BuildMenuComplete(Ui& ui, Object& global) {
     const float w = 620, h = 800;
-    PopupParts p = Popup(ui, global, "MenuComplete", "", w, h);
+    PopupParts p = Popup(ui, global, "MenuComplete", "Well done!", w, h);
     AnimationManager* menu = &p.menu;
-    ui.Pic(p.panel, "Banner", "banner_complete", 0, -h / 2 + 40, 640, 280);
-    ui.Label(p.panel, "Caption", "Level complete!", 0, -h / 2 + 90, 520, 70, 50, Color::White(),
-             Color::Rgb(0x1d5e1f));
     CloseButton(ui, p, w, h);
     Stars(ui, p.panel, -110, 150);
     ui.Label(p.panel, "ScoreCaption", "Score", 0, 60, 400, 50, 36, kSoft);
@@ -286,8 +296,8 @@ void BuildMenuPreGameOver(Ui& ui, Object& global) {
     ui.Label(p.panel, "Offer", "Keep playing?", 0, -110, 500, 70, 46);
     Object& play =
         ui.Btn(p.panel, "Play", "button_green", 0, 60, 380, 118, "Play", "", [menu] { menu->Play(); });
-    ui.Label(play, "Label", "Continue", -60, -4, 220, 80, 44);
-    ui.Price(play, "12", 110, -4);
+    ui.Label(play, "Label", "Continue", -70, -4, 220, 80, 44);
+    ui.Price(play, "12", 90, -4);
     ui.Btn(
         p.panel, "GiveUp", "button_red", 0, 210, 380, 110, "CloseMenu", "", [menu] { menu->CloseMenu(); },
         "No, thanks", 42);
@@ -372,14 +382,14 @@ void BuildBoostShop(Ui& ui, Object& global) {
     for (int i = 1; i <= 3; ++i) {
         std::string n = std::to_string(i);
         Object& o =
-            ui.Btn(p.panel, "BuyBoost" + n, "button_blue", 0, 5 + i * 125.0f, 500, 110, "BuyBoost", n, {});
+            ui.Btn(p.panel, "BuyBoost" + n, "button_blue", 0, -80 + i * 120.0f, 500, 110, "BuyBoost", n, {});
         Object* offer = &o;
         o.GetComponent<Button>()->onClick = [shopPtr, offer] { shopPtr->BuyBoost(*offer); };
         ui.Label(o, "Count", "", -120, -4, 160, 70, 48).align = Text::Align::Left;
         ui.Price(o, "", 120, -4, 46);
     }
-    ui.Pic(p.panel, "BalanceIcon", "icon_gem", -40, 395, 56, 56);
-    ui.Counter(p.panel, "Gems", 40, 395, 140, 56, 40, kGold).align = Text::Align::Left;
+    ui.Pic(p.panel, "BalanceIcon", "icon_gem", -250, -330, 56, 56);
+    ui.Counter(p.panel, "Gems", -150, -330, 140, 56, 40, kGold).align = Text::Align::Left;
 }
 
 void BuildBoostInfo(Ui& ui, Object& global) {
@@ -389,18 +399,21 @@ void BuildBoostInfo(Ui& ui, Object& global) {
     CloseButton(ui, p, w, h);
     struct Line {
         const char* sprite;
+        const char* name;
         const char* text;
     };
-    const Line lines[] = {{"boost_packages", "Packages: five items start as packages."},
-                          {"boost_stripes", "Stripes: five items start striped."},
-                          {"boost_colorful_bomb", "Colour bomb: one item starts as a colour bomb."}};
+    const Line lines[] = {{"boost_packages", "Packages", "Five items start as packages"},
+                          {"boost_stripes", "Stripes", "Five items start striped"},
+                          {"boost_colorful_bomb", "Colour bomb", "One item starts as a colour bomb"}};
     for (int i = 0; i < 3; ++i) {
         float y = -210 + i * 150.0f;
         std::string n = std::to_string(i + 1);
-        ui.Pic(p.panel, "Icon" + n, lines[i].sprite, -210, y, 120, 120);
-        ui.Label(p.panel, "Text" + n, lines[i].text, 60, y, 380, 120, 32).align = Text::Align::Left;
+        ui.Pic(p.panel, "Icon" + n, lines[i].sprite, -220, y, 120, 120);
+        ui.Label(p.panel, "Name" + n, lines[i].name, 70, y - 26, 400, 50, 38, kGold).align =
+            Text::Align::Left;
+        ui.Label(p.panel, "Text" + n, lines[i].text, 70, y + 24, 400, 44, 28).align = Text::Align::Left;
     }
-    ui.Label(p.panel, "Hint", "A picked boost is used when the level starts.", 0, 220, 540, 60, 28, kSoft);
+    ui.Label(p.panel, "Hint", "Pick them before a level starts", 0, 220, 540, 60, 30, kSoft);
     ui.Btn(
         p.panel, "Ok", "button_green", 0, 310, 300, 110, "CloseMenu", "", [menu] { menu->CloseMenu(); }, "OK",
         50);
@@ -445,7 +458,7 @@ void BuildPrePlay(Ui& ui, Object& levelCanvas) {
     const float w = 600, h = 460;
     PopupParts p = Popup(ui, levelCanvas, "PrePlay", "Level", w, h, 1.6f);
     p.menu.PlayOnEnable = true;
-    ui.Counter(*p.panel.Find("Title"), "Level", 112, -14, 120, 70, 50);
+    ui.Counter(*p.panel.Find("Title"), "Level", 112, -8, 120, 70, 50);
     p.panel.Find("Title/Text")->localPosition.x = -50;
     auto& pre = p.root.AddComponent<PrePlay>();
     Object& ingr = ui.Box(p.panel, "Ingr", 0, -20, 300, 150);
@@ -534,9 +547,21 @@ void BuildPopups(Engine& e, Object& canvasGlobal, Object& levelCanvas, LevelMana
     lm.gemsProducts = {{50, 0.99f}, {150, 2.99f}, {500, 7.99f}, {1200, 14.99f}};
 
     // Popups start closed; the level screen's are under "Level", which starts hidden as well.
-    for (Object* root : {&levelCanvas, &canvasGlobal})
+    // Each root gets one closing card, drawn over its popups.
+    for (Object* root : {&levelCanvas, &canvasGlobal}) {
+        Object& card = e.CreateObject("ClosingCard", root);
+        card.AddComponent<Rect>().stretch = true;
+        auto& anim = card.AddComponent<LegacyAnimation>();
+        anim.unscaledTime = true;
+        anim.AddClip(CloseClip(), "close");
+        ui.Pic(card, "Image", "popup_panel", 0, 0, 600, 700);
         for (Object* child : root->children())
-            if (child->GetComponent<AnimationManager>()) child->SetActive(false);
+            if (auto* menu = child->GetComponent<AnimationManager>()) {
+                menu->closingCard = &card;
+                child->SetActive(false);
+            }
+        card.SetActive(false);
+    }
 }
 
 } // namespace mb::scene

@@ -384,7 +384,7 @@ TEST_F(Menus, PauseButtonWorksOnlyWhilePlaying) {
     EXPECT_TRUE(Showing("MenuPause"));
 }
 
-TEST_F(Menus, OpeningAndClosingSounds) {
+TEST_F(Menus, OpeningAndClosingSoundsAndTheCardThatShrinksAway) {
     StartOnMap();
     Sounds();
     lm().ShowPopup("Settings");
@@ -392,6 +392,12 @@ TEST_F(Menus, OpeningAndClosingSounds) {
     engine->RunFrames(30);
     Run("ui Settings CloseMenu");
     EXPECT_EQ(Sounds(), (std::vector<std::string>{"click", "swish[1]"}));
+    // The popup is gone at once; only its bare card shrinks away, then hides itself.
+    EXPECT_FALSE(Showing("Settings"));
+    Object& card = *engine->FindRoot("CanvasGlobal")->Find("ClosingCard");
+    EXPECT_TRUE(card.activeSelf());
+    engine->RunFrames(15);
+    EXPECT_FALSE(card.activeSelf());
 }
 
 TEST_F(Menus, RatingLinkOpensOnceAndIsRemembered) {
