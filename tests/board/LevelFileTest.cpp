@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <set>
 #include <sstream>
 #include <tuple>
 
@@ -524,6 +528,66 @@ INSTANTIATE_TEST_SUITE_P(
                   Replace(kClean, "LIMIT 0/10\n", "LIMIT 0/10\r\n\r\n"),
                   {{4, "stops reading here"}}},
         CheckCase{"ModeTwice", kClean + "MODE 0\n", {{9, "MODE given again (first on line 1)"}}}));
+
+// ---------------------------------------------------------------------------------------------
+// The levels the game ships.
+
+const std::filesystem::path kShipped = MOONBROOK_TEST_DATA "/../assets/Levels";
+
+std::string ReadFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::map<int, std::string> ShippedLevels() {
+    std::map<int, std::string> levels;
+    for (const auto& entry : std::filesystem::directory_iterator(kShipped)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos && name[0] != '0')
+            levels[std::stoi(name)] = ReadFile(entry.path());
+    }
+    return levels;
+}
+
+TEST(ShippedLevels, EveryFilePassesTheCheck) {
+    const std::map<int, std::string> levels = ShippedLevels();
+    ASSERT_FALSE(levels.empty());
+    int expected = 1;
+    for (const auto& [number, text] : levels) {
+        EXPECT_EQ(number, expected++) << "the numbering has a gap";
+        EXPECT_EQ(text.find('\r'), std::string::npos) << "level " << number << " must use LF line ends";
+        for (const LevelProblem& p : CheckLevelText(text))
+            ADD_FAILURE() << "Levels/" << number << ":" << p.line << ": " << p.problem;
+    }
+}
+
+// The first levels teach every goal, limit and cell kind, on phone-sized boards.
+TEST(ShippedLevels, FirstTwelveCoverTheGameWithinPhoneLimits) {
+    const std::map<int, std::string> levels = ShippedLevels();
+    std::set<std::string> tokens;
+    std::set<Target> goals;
+    std::set<LIMIT> limits;
+    for (int n = 1; n <= 12; ++n) {
+        ASSERT_TRUE(levels.count(n)) << "level " << n;
+        LevelFileFields f;
+        ASSERT_TRUE(ParseLevelText(levels.at(n), f).ok) << "level " << n;
+        EXPECT_LE(f.maxCols, 9) << "level " << n;
+        EXPECT_LE(f.maxRows, 9) << "level " << n;
+        EXPECT_GE(f.colorLimit, 4) << "level " << n;
+        EXPECT_LE(f.colorLimit, 6) << "level " << n;
+        goals.insert(f.target);
+        limits.insert(f.limitType);
+        for (const auto& cell : f.levelSquaresFile)
+            tokens.insert(std::to_string(static_cast<int>(cell->block)) +
+                          std::to_string(static_cast<int>(cell->obstacle)));
+    }
+    for (const char* t : {"10", "00", "20", "50", "13", "23", "14", "24", "16", "17"})
+        EXPECT_TRUE(tokens.count(t)) << "no level uses token " << t;
+    EXPECT_EQ(goals, (std::set{Target::SCORE, Target::COLLECT, Target::INGREDIENT, Target::BLOCKS}));
+    EXPECT_EQ(limits, (std::set{LIMIT::MOVES, LIMIT::TIME}));
+}
 
 } // namespace
 } // namespace mb
