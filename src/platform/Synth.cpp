@@ -1,9 +1,11 @@
 #include "platform/Synth.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <memory>
 
 // Samples must match bit for bit on every compiler: never fuse a*b+c into one rounding.
 #if defined(__clang__)
@@ -40,11 +42,11 @@ constexpr double kLog2E = 1.44269504088896340736;
 // ---- Maths of our own: libm differs between platforms in the last bits. Only + - * /, casts and
 // ldexp/frexp are used, and those are exact or correctly rounded everywhere.
 
-// Floor for the bounded values oscillators and pitches produce; a cast is one instruction where
-// std::floor may be a library call.
+// Floor for the bounded values (|x| < 2^31) that oscillators and pitches produce: a cast is one
+// instruction, and one the compiler can run on several samples at once; std::floor may be a call.
 inline double Floor(double x) {
-    const double t = static_cast<double>(static_cast<long long>(x));
-    return t > x ? t - 1.0 : t;
+    const double t = static_cast<double>(static_cast<int>(x));
+    return t - static_cast<double>(t > x);
 }
 
 inline double Frac(double x) {
@@ -59,7 +61,9 @@ double Exp2(double x) {
     for (double k : {479001600.0, 39916800.0, 3628800.0, 362880.0, 40320.0, 5040.0, 720.0, 120.0, 24.0, 6.0,
                      2.0, 1.0, 1.0})
         sum = sum * f + 1.0 / k;
-    return std::ldexp(sum, static_cast<int>(n));
+    const int e = static_cast<int>(n);
+    if (e < -1022) return 0.0;
+    return sum * std::bit_cast<double>(static_cast<std::uint64_t>(e + 1023) << 52); // sum * 2^e
 }
 
 double Exp(double x) {
@@ -86,16 +90,18 @@ double Log2(double x) {
     return e + 2.0 * sum * kLog2E;
 }
 
-// sin(2 pi c): the argument is in cycles, which is what oscillators carry. Taylor to x^11 on
-// [-pi/2, pi/2]: error below 2e-7, far under what 16-bit output can show.
+// The fractional part of x >= 0, without a comparison, so loops over samples stay straight.
+inline double FracPositive(double x) {
+    return x - static_cast<double>(static_cast<int>(x));
+}
+
+// sin(2 pi c) for c > -16: the argument is in cycles, which is what oscillators carry. Taylor to
+// x^11 on [-pi/2, pi/2]: error below 2e-7, far under what 16-bit output can show. Written with
+// min and max instead of branches so the compiler can run it on several samples at once.
 inline double Sin01(double c) {
-    double r = c - Floor(c); // [0, 1)
-    if (r >= 0.5) r -= 1.0;  // [-0.5, 0.5)
-    if (r > 0.25)
-        r = 0.5 - r;
-    else if (r < -0.25)
-        r = -0.5 - r;
-    const double x = 2.0 * kPi * r; // [-pi/2, pi/2]
+    const double r = FracPositive(c + 16.5) - 0.5;             // c folded to [-0.5, 0.5)
+    const double q = std::max(std::min(r, 0.5 - r), -0.5 - r); // same sine, in [-0.25, 0.25]
+    const double x = 2.0 * kPi * q;
     const double x2 = x * x;
     constexpr double c3 = -1.0 / 6.0, c5 = 1.0 / 120.0, c7 = -1.0 / 5040.0, c9 = 1.0 / 362880.0,
                      c11 = -1.0 / 39916800.0;
@@ -624,137 +630,176 @@ private:
 
 constexpr int kControlBlock = 32;    // pitch and filter sweeps are recomputed this often
 constexpr double kFilterTail = 0.01; // let one-pole filters settle after a note's release
-constexpr double kEndMargin = 0.06;  // room for the DC blocker and the fade at the end
+constexpr double kEndMargin = 0.06;  // room for the fade at the end
 constexpr double kFadeIn = 0.001;
 constexpr double kFadeOut = 0.01;
-constexpr double kEchoDamping = 5000.0; // each echo a little darker than the last
 
-// The ADSR envelope of one note, sample by sample, with multiplications only.
+// The ADSR envelope of one note. Every segment is computed and the right one picked, so that the
+// compiler can work on several samples at once.
 struct Envelope {
-    long attackN, decayEnd, gateN, releaseEnd;
+    int attackN, decayEnd, gateN, releaseEnd;
     double invAttack, invDecay, invRelease, sustain, gateLevel;
 
-    Envelope(const Voice& v, long gate, double rate) {
-        attackN = std::max(1L, std::lround(v.attack * rate));
-        decayEnd = attackN + std::lround(v.decay * rate);
+    Envelope(const Voice& v, int gate, double rate) {
+        attackN = std::max(1, static_cast<int>(std::lround(v.attack * rate)));
+        decayEnd = attackN + static_cast<int>(std::lround(v.decay * rate));
         gateN = gate;
-        releaseEnd = gate + std::max(1L, std::lround(v.release * rate));
+        releaseEnd = gate + std::max(1, static_cast<int>(std::lround(v.release * rate)));
         invAttack = 1.0 / attackN;
         invDecay = decayEnd > attackN ? 1.0 / (decayEnd - attackN) : 0.0;
         invRelease = 1.0 / (releaseEnd - gateN);
         sustain = v.sustain;
         gateLevel = 0.0;
-        gateLevel = BeforeRelease(gate);
+        gateLevel = At(gate - 1);
     }
-    double BeforeRelease(long i) const {
-        if (i < attackN) return i * invAttack;
-        if (i < decayEnd) {
-            const double u = 1.0 - (i - attackN) * invDecay;
-            return sustain + (1.0 - sustain) * u * u;
-        }
-        return sustain;
-    }
-    double At(long i) const {
-        if (i < gateN) return BeforeRelease(i);
-        if (i < releaseEnd) {
-            const double r = 1.0 - (i - gateN) * invRelease;
-            return gateLevel * r * r;
-        }
-        return 0.0;
-    }
-};
-
-// The oscillator's sample at phase p (cycles); one instance per wave keeps the loop branch-free.
-template <Wave W> struct Oscillator {
-    double duty = 0.5;
-    double noisePrev = 0.0, noiseNext = 0.0;
-
-    double Sample(double p, double inc) const {
-        if constexpr (W == Wave::Sine) {
-            return Sin01(p);
-        } else if constexpr (W == Wave::Triangle) {
-            return 1.0 - 4.0 * std::abs(Frac(p + 0.25) - 0.5);
-        } else if constexpr (W == Wave::Saw) {
-            const double q = Frac(p + 0.5); // starts at zero, like the others
-            return 2.0 * q - 1.0 - PolyBlep(q, inc);
-        } else if constexpr (W == Wave::Square) {
-            const double q = Frac(p);
-            return (q < duty ? 1.0 : -1.0) + PolyBlep(q, inc) - PolyBlep(Frac(q + 1.0 - duty), inc);
+    // y[k] *= amp * envelope(i0 + k) for a block; a block inside one segment runs a straight loop.
+    void Apply(double* y, int i0, int n, double amp) const {
+        const int i1 = i0 + n;
+        if (i0 >= decayEnd && i1 <= gateN) {
+            for (int k = 0; k < n; ++k)
+                y[k] *= sustain * amp;
+        } else if (i1 <= attackN && i1 <= gateN) {
+            for (int k = 0; k < n; ++k)
+                y[k] *= (i0 + k) * invAttack * amp;
+        } else if (i0 >= attackN && i1 <= decayEnd && i1 <= gateN) {
+            for (int k = 0; k < n; ++k) {
+                const double u = 1.0 - (i0 + k - attackN) * invDecay;
+                y[k] *= (sustain + (1.0 - sustain) * u * u) * amp;
+            }
+        } else if (i0 >= gateN && i1 <= releaseEnd) {
+            for (int k = 0; k < n; ++k) {
+                const double r = 1.0 - (i0 + k - gateN) * invRelease;
+                y[k] *= gateLevel * r * r * amp;
+            }
         } else {
-            return noisePrev + (noiseNext - noisePrev) * p;
+            for (int k = 0; k < n; ++k)
+                y[k] *= At(i0 + k) * amp;
         }
+    }
+    double At(int i) const {
+        const double x = i;
+        const double attack = x * invAttack;
+        const double u = 1.0 - (x - attackN) * invDecay;
+        const double decay = sustain + (1.0 - sustain) * u * u;
+        const double r = 1.0 - (x - gateN) * invRelease;
+        const double release = gateLevel * r * r;
+        const double held = i < attackN ? attack : (i < decayEnd ? decay : sustain);
+        return i < gateN ? held : (i < releaseEnd ? release : 0.0);
     }
 };
 
-template <Wave W>
-void RenderNoteWith(const Voice& v, const Note& note, double rate, XorShift& noise, float* dst, long total,
-                    const Envelope& env) {
-    const double glideOctaves = Log2(note.toHz / note.fromHz);
-    const double lowOctaves = v.lowpass.on ? Log2(v.lowpass.to / v.lowpass.from) : 0.0;
-    const double highOctaves = v.highpass.on ? Log2(v.highpass.to / v.highpass.from) : 0.0;
-    const double maxInc = W == Wave::Noise ? 4.0 : 0.45; // tones stay below Nyquist
-    const bool fm = W != Wave::Noise && v.fmIndex > 0.0 && v.fmRatio > 0.0;
-    const double fmDecayStep = v.fmDecay > 0.0 ? Exp(-1.0 / (v.fmDecay * rate)) : 1.0;
-    const double amp = note.level * v.gain;
-    const bool lowOn = v.lowpass.on, highOn = v.highpass.on;
-
-    Oscillator<W> osc;
-    osc.duty = v.duty;
-    if constexpr (W == Wave::Noise) osc.noiseNext = noise.Next();
-    double phase = 0.0, modPhase = 0.0, fmIndex = v.fmIndex / (2.0 * kPi);
-    double low = 0.0, highState = 0.0;
-    for (long blockStart = 0; blockStart < total; blockStart += kControlBlock) {
-        // Pitch and filter sweeps move slowly next to the signal: update them once per block.
-        const double t = blockStart / rate;
-        const double u = std::min(1.0, blockStart / static_cast<double>(env.gateN));
-        double octaves = glideOctaves * u;
-        if (v.vibratoDepth > 0.0) octaves += v.vibratoDepth / 12.0 * Sin01(v.vibratoRate * t);
-        const double inc = std::min(maxInc, note.fromHz * Exp2(octaves) / rate);
-        const double modInc = inc * v.fmRatio;
-        const double lowA = lowOn ? PoleCoefficient(v.lowpass.from * Exp2(lowOctaves * u), rate) : 1.0;
-        const double highA = highOn ? PoleCoefficient(v.highpass.from * Exp2(highOctaves * u), rate) : 0.0;
-        const long blockEnd = std::min(total, blockStart + kControlBlock);
-        for (long i = blockStart; i < blockEnd; ++i) {
-            double p = phase;
-            if (fm) {
-                p += fmIndex * Sin01(modPhase);
-                fmIndex *= fmDecayStep;
-                modPhase += modInc;
-                if (modPhase >= 1.0) modPhase -= Floor(modPhase);
-            }
-            double y = osc.Sample(p, inc) * env.At(i) * amp;
-            phase += inc;
-            if constexpr (W == Wave::Noise) {
-                while (phase >= 1.0) {
-                    phase -= 1.0;
-                    osc.noisePrev = osc.noiseNext;
-                    osc.noiseNext = noise.Next();
-                }
-            } else if (phase >= 1.0) {
-                phase -= 1.0;
-            }
-            if (lowOn) {
-                low += lowA * (y - low);
-                y = low;
-            }
-            if (highOn) {
-                highState += highA * (y - highState);
-                y -= highState;
-            }
-            dst[i] += static_cast<float>(y);
-        }
+// The oscillator's sample at phase p (cycles), one instantiation per wave.
+template <Wave W> inline double Oscillate(double p, double inc, double duty) {
+    if constexpr (W == Wave::Sine) {
+        return Sin01(p);
+    } else if constexpr (W == Wave::Triangle) {
+        return 1.0 - 4.0 * std::abs(FracPositive(p + 16.25) - 0.5);
+    } else if constexpr (W == Wave::Saw) {
+        const double q = FracPositive(p + 16.5); // starts at zero, like the others
+        return 2.0 * q - 1.0 - PolyBlep(q, inc);
+    } else {
+        // Less the pulse's mean, so a narrow pulse adds no DC offset.
+        const double q = FracPositive(p + 16.0);
+        return (q < duty ? 1.0 : -1.0) + PolyBlep(q, inc) - PolyBlep(FracPositive(q + 1.0 - duty), inc) -
+               (2.0 * duty - 1.0);
     }
 }
 
-void RenderNote(const Voice& v, const Note& note, double rate, XorShift& noise, std::vector<float>& out) {
-    const long frames = static_cast<long>(out.size());
+// A one-pole filter whose cut-off is fixed runs once over the voice; one that sweeps runs per note.
+bool Sweeps(const Sweep& s) {
+    return s.on && s.from != s.to;
+}
+bool Fixed(const Sweep& s) {
+    return s.on && s.from == s.to;
+}
+
+template <Wave W>
+void RenderNoteWith(const Voice& v, const Note& note, double rate, XorShift& noise, float* dst, int total,
+                    const Envelope& env) {
+    const double glideOctaves = Log2(note.toHz / note.fromHz);
+    const bool lowSweeps = Sweeps(v.lowpass), highSweeps = Sweeps(v.highpass);
+    const double lowOctaves = lowSweeps ? Log2(v.lowpass.to / v.lowpass.from) : 0.0;
+    const double highOctaves = highSweeps ? Log2(v.highpass.to / v.highpass.from) : 0.0;
+    const bool pitchMoves = glideOctaves != 0.0 || v.vibratoDepth > 0.0;
+    const double maxInc = W == Wave::Noise ? 4.0 : 0.45; // tones stay below Nyquist
+    const bool fm = W != Wave::Noise && v.fmIndex > 0.0 && v.fmRatio > 0.0;
+    // The modulation index falls by fmDecay[k] over k samples of a block.
+    double fmDecay[kControlBlock + 1];
+    fmDecay[0] = 1.0;
+    const double fmDecayStep = v.fmDecay > 0.0 ? Exp(-1.0 / (v.fmDecay * rate)) : 1.0;
+    for (int k = 1; k <= kControlBlock; ++k)
+        fmDecay[k] = fmDecay[k - 1] * fmDecayStep;
+    const double amp = note.level * v.gain;
+
+    double phase = 0.0, modPhase = 0.0, fmIndex = v.fmIndex / (2.0 * kPi);
+    double low = 0.0, highState = 0.0;
+    double noisePrev = 0.0, noiseNext = W == Wave::Noise ? noise.Next() : 0.0;
+    double inc = std::min(maxInc, note.fromHz / rate);
+    double y[kControlBlock];
+    for (int blockStart = 0; blockStart < total; blockStart += kControlBlock) {
+        const int n = std::min(kControlBlock, total - blockStart);
+        // Pitch and filter sweeps move slowly next to the signal: update them once per block.
+        const double u = std::min(1.0, blockStart / static_cast<double>(env.gateN));
+        if (pitchMoves) {
+            double octaves = glideOctaves * u;
+            if (v.vibratoDepth > 0.0)
+                octaves += v.vibratoDepth / 12.0 * Sin01(v.vibratoRate * blockStart / rate);
+            inc = std::min(maxInc, note.fromHz * Exp2(octaves) / rate);
+        }
+
+        if constexpr (W == Wave::Noise) {
+            for (int k = 0; k < n; ++k) {
+                y[k] = noisePrev + (noiseNext - noisePrev) * phase;
+                phase += inc;
+                while (phase >= 1.0) {
+                    phase -= 1.0;
+                    noisePrev = noiseNext;
+                    noiseNext = noise.Next();
+                }
+            }
+        } else {
+            if (fm) {
+                const double modInc = inc * v.fmRatio;
+                for (int k = 0; k < n; ++k)
+                    y[k] = phase + k * inc + fmIndex * fmDecay[k] * Sin01(modPhase + k * modInc);
+                fmIndex *= fmDecay[n];
+                modPhase = Frac(modPhase + n * modInc);
+            } else {
+                for (int k = 0; k < n; ++k)
+                    y[k] = phase + k * inc;
+            }
+            for (int k = 0; k < n; ++k)
+                y[k] = Oscillate<W>(y[k], inc, v.duty);
+            phase = Frac(phase + n * inc);
+        }
+        env.Apply(y, blockStart, n, amp);
+
+        if (lowSweeps) {
+            const double a = PoleCoefficient(v.lowpass.from * Exp2(lowOctaves * u), rate);
+            for (int k = 0; k < n; ++k)
+                y[k] = low += a * (y[k] - low);
+        }
+        if (highSweeps) {
+            const double a = PoleCoefficient(v.highpass.from * Exp2(highOctaves * u), rate);
+            for (int k = 0; k < n; ++k) {
+                highState += a * (y[k] - highState);
+                y[k] -= highState;
+            }
+        }
+        float* out = dst + blockStart;
+        for (int k = 0; k < n; ++k)
+            out[k] += static_cast<float>(y[k]);
+    }
+}
+
+void RenderNote(const Voice& v, const Note& note, double rate, XorShift& noise, float* out, long frames) {
     const long start = std::lround(note.start * rate);
     if (start >= frames) return;
-    const Envelope env(v, std::max(1L, std::lround(note.gate * rate)), rate);
-    const bool filtered = v.lowpass.on || v.highpass.on;
-    const long total =
-        std::min(env.releaseEnd + (filtered ? std::lround(kFilterTail * rate) : 0L), frames - start);
-    float* dst = out.data() + start;
+    const Envelope env(v, std::max(1, static_cast<int>(std::lround(note.gate * rate))), rate);
+    const bool filtered = Sweeps(v.lowpass) || Sweeps(v.highpass);
+    const int total = static_cast<int>(
+        std::min(env.releaseEnd + (filtered ? std::lround(kFilterTail * rate) : 0L), frames - start));
+    float* dst = out + start;
     switch (v.wave) {
     case Wave::Sine:
         return RenderNoteWith<Wave::Sine>(v, note, rate, noise, dst, total, env);
@@ -769,20 +814,39 @@ void RenderNote(const Voice& v, const Note& note, double rate, XorShift& noise, 
     }
 }
 
-// Feedback echo, in place; the delay line holds what the next echo will repeat.
-void ApplyEcho(const Voice& v, double rate, std::vector<float>& buffer) {
-    const std::size_t delay = static_cast<std::size_t>(std::max(1L, std::lround(v.echoDelay * rate)));
-    std::vector<double> line(delay, 0.0);
-    const double damp = PoleCoefficient(kEchoDamping, rate);
-    double dampState = 0.0;
-    std::size_t pos = 0;
-    for (float& sample : buffer) {
-        const double wet = line[pos];
-        const double dry = sample;
-        sample = static_cast<float>(dry + v.echoMix * wet);
-        dampState += damp * (dry + v.echoFeedback * wet - dampState);
-        line[pos] = dampState;
-        if (++pos == delay) pos = 0;
+void LowPass(float* x, long n, double a) {
+    const double keep = 1.0 - a;
+    double y = 0.0;
+    for (long i = 0; i < n; ++i)
+        x[i] = static_cast<float>(y = keep * y + a * x[i]);
+}
+
+void HighPass(float* x, long n, double a) {
+    const double keep = 1.0 - a;
+    double low = 0.0;
+    for (long i = 0; i < n; ++i) {
+        low = keep * low + a * x[i];
+        x[i] = static_cast<float>(x[i] - low);
+    }
+}
+
+// Feedback echo, in place. What goes back into the delay line is averaged with its neighbour, so
+// each repeat is a little darker than the last.
+void ApplyEcho(const Voice& v, double rate, float* x, long n) {
+    const long delay = std::max(1L, std::lround(v.echoDelay * rate));
+    std::vector<float> line(static_cast<std::size_t>(delay), 0.0f);
+    const float mix = static_cast<float>(v.echoMix), feedback = static_cast<float>(v.echoFeedback);
+    float previous = 0.0f;
+    for (long chunk = 0; chunk < n; chunk += delay) {
+        const long m = std::min(delay, n - chunk);
+        float* in = x + chunk;
+        for (long k = 0; k < m; ++k) {
+            const float wet = line[static_cast<std::size_t>(k)];
+            const float next = in[k] + feedback * wet;
+            in[k] += mix * wet;
+            line[static_cast<std::size_t>(k)] = 0.5f * (next + previous);
+            previous = next;
+        }
     }
 }
 
@@ -793,6 +857,18 @@ double EchoTail(const Voice& v) {
     for (double level = 1.0; level > 0.001 && repeats < 200; level *= v.echoFeedback)
         ++repeats;
     return std::min(8.0, repeats * v.echoDelay);
+}
+
+// The largest magnitude; eight running maxima keep the loop free of one long dependency chain.
+float Peak(const std::vector<float>& samples) {
+    float lanes[8] = {};
+    const std::size_t whole = samples.size() / 8 * 8;
+    for (std::size_t i = 0; i < whole; i += 8)
+        for (int k = 0; k < 8; ++k)
+            lanes[k] = std::max(lanes[k], std::abs(samples[i + static_cast<std::size_t>(k)]));
+    for (std::size_t i = whole; i < samples.size(); ++i)
+        lanes[0] = std::max(lanes[0], std::abs(samples[i]));
+    return *std::max_element(lanes, lanes + 8);
 }
 
 AudioBuffer Render(const Recipe& recipe, int sampleRate) {
@@ -812,46 +888,46 @@ AudioBuffer Render(const Recipe& recipe, int sampleRate) {
     const long renderFrames = recipe.loop ? std::max(fullFrames, std::lround(ringsUntil * rate)) : fullFrames;
 
     std::vector<float> mix(static_cast<std::size_t>(renderFrames) * 2, 0.0f);
-    std::vector<float> voiceBuffer(static_cast<std::size_t>(renderFrames));
+    // Each voice clears the span it uses, so the buffer needs no clearing of its own.
+    const auto voiceBuffer = std::make_unique_for_overwrite<float[]>(static_cast<std::size_t>(renderFrames));
     for (const Voice& v : recipe.voices) {
-        std::fill(voiceBuffer.begin(), voiceBuffer.end(), 0.0f);
+        // Only the span where the voice sounds is cleared, filtered and mixed.
+        long first = renderFrames, last = 0;
+        for (const Note& n : v.notes) {
+            first = std::min(first, std::lround(n.start * rate));
+            last = std::max(last, std::lround((n.start + n.gate + v.release + kFilterTail) * rate) + 1);
+        }
+        last = std::min(renderFrames, last + std::lround((EchoTail(v) + kFilterTail) * rate));
+        if (first >= last) continue;
+        float* span = voiceBuffer.get() + first;
+        const long spanFrames = last - first;
+        std::fill(span, span + spanFrames, 0.0f);
+
         XorShift noise(v.seed);
         for (const Note& n : v.notes)
-            RenderNote(v, n, rate, noise, voiceBuffer);
-        if (v.echoMix > 0.0) ApplyEcho(v, rate, voiceBuffer);
+            RenderNote(v, n, rate, noise, voiceBuffer.get(), renderFrames);
+        if (Fixed(v.lowpass)) LowPass(span, spanFrames, PoleCoefficient(v.lowpass.from, rate));
+        if (Fixed(v.highpass)) HighPass(span, spanFrames, PoleCoefficient(v.highpass.from, rate));
+        if (v.echoMix > 0.0) ApplyEcho(v, rate, span, spanFrames);
+
         const double angle = (v.pan + 1.0) / 8.0; // constant-power pan, in cycles: 0..1/4
         const float left = static_cast<float>(Sin01(0.25 - angle));
         const float right = static_cast<float>(Sin01(angle));
-        for (std::size_t i = 0; i < voiceBuffer.size(); ++i) {
-            mix[2 * i] += voiceBuffer[i] * left;
-            mix[2 * i + 1] += voiceBuffer[i] * right;
-        }
-    }
-
-    // Pulse waves and short noise bursts carry DC; a gentle high pass at 10 Hz removes it.
-    const double keep = Exp(-2.0 * kPi * 10.0 / rate);
-    for (int c = 0; c < 2; ++c) {
-        double prevIn = 0.0, prevOut = 0.0;
-        for (long i = 0; i < renderFrames; ++i) {
-            float& s = mix[static_cast<std::size_t>(2 * i + c)];
-            const double y = s - prevIn + keep * prevOut;
-            prevIn = s;
-            prevOut = y;
-            s = static_cast<float>(y);
+        float* out = mix.data() + 2 * first;
+        for (long i = 0; i < spanFrames; ++i) {
+            out[2 * i] += span[i] * left;
+            out[2 * i + 1] += span[i] * right;
         }
     }
 
     long clipFrames = fullFrames;
     if (recipe.length < 0.0) {
         // Ring-out times are worst cases; end the clip where it falls below -60 dB of its peak.
-        float loudest = 0.0f;
-        for (float s : mix)
-            loudest = std::max(loudest, std::abs(s));
-        long last = 0;
-        for (long i = 0; i < fullFrames; ++i)
-            if (std::abs(mix[static_cast<std::size_t>(2 * i)]) > loudest * 0.001f ||
-                std::abs(mix[static_cast<std::size_t>(2 * i + 1)]) > loudest * 0.001f)
-                last = i;
+        const float quiet = Peak(mix) * 0.001f;
+        long last = fullFrames - 1;
+        while (last > 0 && std::abs(mix[static_cast<std::size_t>(2 * last)]) <= quiet &&
+               std::abs(mix[static_cast<std::size_t>(2 * last + 1)]) <= quiet)
+            --last;
         clipFrames = std::min(fullFrames, last + 1 + std::lround(kFadeOut * rate));
     }
 
@@ -881,9 +957,7 @@ AudioBuffer Render(const Recipe& recipe, int sampleRate) {
         }
     }
 
-    float peak = 0.0f;
-    for (float s : mix)
-        peak = std::max(peak, std::abs(s));
+    const float peak = Peak(mix);
     if (peak > 0.0f) {
         const float scale = static_cast<float>(recipe.peak / peak);
         for (float& s : mix)
