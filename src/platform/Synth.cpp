@@ -814,19 +814,39 @@ void RenderNote(const Voice& v, const Note& note, double rate, XorShift& noise, 
     }
 }
 
-void LowPass(float* x, long n, double a) {
+// One-pole filter in place: low[n] = keep * low[n-1] + a * x[n], output low (or x - low for a high
+// pass). A single running filter waits on its own last result every sample, so the span is cut
+// into stretches filtered side by side from rest; each is then corrected by the decaying carry of
+// the stretch before it, which gives the sequential result up to rounding.
+void OnePole(float* x, long n, double a, bool high) {
+    constexpr int kLanes = 8;
     const double keep = 1.0 - a;
-    double y = 0.0;
-    for (long i = 0; i < n; ++i)
-        x[i] = static_cast<float>(y = keep * y + a * x[i]);
-}
-
-void HighPass(float* x, long n, double a) {
-    const double keep = 1.0 - a;
-    double low = 0.0;
-    for (long i = 0; i < n; ++i) {
-        low = keep * low + a * x[i];
-        x[i] = static_cast<float>(x[i] - low);
+    const double sign = high ? -1.0 : 1.0;
+    const long len = n >= 4096 ? n / kLanes : 0;
+    double low[kLanes] = {};
+    for (long i = 0; i < len; ++i) {
+        for (int l = 0; l < kLanes; ++l) {
+            float& s = x[l * len + i];
+            low[l] = keep * low[l] + a * s;
+            s = static_cast<float>(high ? s - low[l] : low[l]);
+        }
+    }
+    double carry = low[0]; // the true filter state at the end of the stretch just done
+    if (len > 0) {
+        const double keepPow = Exp2(len * Log2(keep)); // keep^len
+        for (int l = 1; l < kLanes; ++l) {
+            float* stretch = x + l * len;
+            double g = keep * carry;
+            for (long i = 0; i < len && std::abs(g) > 1e-12; ++i, g *= keep)
+                stretch[i] = static_cast<float>(stretch[i] + sign * g);
+            carry = low[l] + keepPow * carry;
+        }
+    } else {
+        carry = 0.0;
+    }
+    for (long i = len * kLanes; i < n; ++i) {
+        carry = keep * carry + a * x[i];
+        x[i] = static_cast<float>(high ? x[i] - carry : carry);
     }
 }
 
@@ -887,7 +907,9 @@ AudioBuffer Render(const Recipe& recipe, int sampleRate) {
     // A loop renders its overhang too and folds it back onto the start.
     const long renderFrames = recipe.loop ? std::max(fullFrames, std::lround(ringsUntil * rate)) : fullFrames;
 
-    std::vector<float> mix(static_cast<std::size_t>(renderFrames) * 2, 0.0f);
+    // Left and right are mixed in separate planes, which keeps every pass a straight loop.
+    std::vector<float> left(static_cast<std::size_t>(renderFrames), 0.0f);
+    std::vector<float> right(static_cast<std::size_t>(renderFrames), 0.0f);
     // Each voice clears the span it uses, so the buffer needs no clearing of its own.
     const auto voiceBuffer = std::make_unique_for_overwrite<float[]>(static_cast<std::size_t>(renderFrames));
     for (const Voice& v : recipe.voices) {
@@ -906,68 +928,63 @@ AudioBuffer Render(const Recipe& recipe, int sampleRate) {
         XorShift noise(v.seed);
         for (const Note& n : v.notes)
             RenderNote(v, n, rate, noise, voiceBuffer.get(), renderFrames);
-        if (Fixed(v.lowpass)) LowPass(span, spanFrames, PoleCoefficient(v.lowpass.from, rate));
-        if (Fixed(v.highpass)) HighPass(span, spanFrames, PoleCoefficient(v.highpass.from, rate));
+        if (Fixed(v.lowpass)) OnePole(span, spanFrames, PoleCoefficient(v.lowpass.from, rate), false);
+        if (Fixed(v.highpass)) OnePole(span, spanFrames, PoleCoefficient(v.highpass.from, rate), true);
         if (v.echoMix > 0.0) ApplyEcho(v, rate, span, spanFrames);
 
         const double angle = (v.pan + 1.0) / 8.0; // constant-power pan, in cycles: 0..1/4
-        const float left = static_cast<float>(Sin01(0.25 - angle));
-        const float right = static_cast<float>(Sin01(angle));
-        float* out = mix.data() + 2 * first;
+        const float gainLeft = static_cast<float>(Sin01(0.25 - angle));
+        const float gainRight = static_cast<float>(Sin01(angle));
+        float* outLeft = left.data() + first;
+        float* outRight = right.data() + first;
         for (long i = 0; i < spanFrames; ++i) {
-            out[2 * i] += span[i] * left;
-            out[2 * i + 1] += span[i] * right;
+            outLeft[i] += span[i] * gainLeft;
+            outRight[i] += span[i] * gainRight;
         }
     }
 
     long clipFrames = fullFrames;
     if (recipe.length < 0.0) {
         // Ring-out times are worst cases; end the clip where it falls below -60 dB of its peak.
-        const float quiet = Peak(mix) * 0.001f;
+        const float quiet = std::max(Peak(left), Peak(right)) * 0.001f;
         long last = fullFrames - 1;
-        while (last > 0 && std::abs(mix[static_cast<std::size_t>(2 * last)]) <= quiet &&
-               std::abs(mix[static_cast<std::size_t>(2 * last + 1)]) <= quiet)
+        while (last > 0 && std::abs(left[static_cast<std::size_t>(last)]) <= quiet &&
+               std::abs(right[static_cast<std::size_t>(last)]) <= quiet)
             --last;
         clipFrames = std::min(fullFrames, last + 1 + std::lround(kFadeOut * rate));
     }
 
-    if (recipe.loop) {
-        for (long i = clipFrames; i < renderFrames; ++i) {
-            const long to = i % clipFrames;
-            mix[static_cast<std::size_t>(2 * to)] += mix[static_cast<std::size_t>(2 * i)];
-            mix[static_cast<std::size_t>(2 * to + 1)] += mix[static_cast<std::size_t>(2 * i + 1)];
+    for (std::vector<float>* plane : {&left, &right}) {
+        std::vector<float>& x = *plane;
+        if (recipe.loop) {
+            for (long i = clipFrames; i < renderFrames; ++i)
+                x[static_cast<std::size_t>(i % clipFrames)] += x[static_cast<std::size_t>(i)];
         }
-    }
-    mix.resize(static_cast<std::size_t>(clipFrames) * 2);
-
-    if (!recipe.loop) {
-        // Start and end exactly at silence, whatever the voices do.
-        const long fadeIn = std::min(clipFrames, std::max(1L, std::lround(kFadeIn * rate)));
-        for (long i = 0; i < fadeIn; ++i) {
-            const float g = static_cast<float>(static_cast<double>(i) / fadeIn);
-            mix[static_cast<std::size_t>(2 * i)] *= g;
-            mix[static_cast<std::size_t>(2 * i + 1)] *= g;
-        }
-        const long fadeOut = std::min(clipFrames, std::max(1L, std::lround(kFadeOut * rate)));
-        for (long k = 0; k < fadeOut; ++k) {
-            const long i = clipFrames - 1 - k;
-            const float g = static_cast<float>(static_cast<double>(k) / fadeOut);
-            mix[static_cast<std::size_t>(2 * i)] *= g;
-            mix[static_cast<std::size_t>(2 * i + 1)] *= g;
+        x.resize(static_cast<std::size_t>(clipFrames));
+        if (!recipe.loop) {
+            // Start and end exactly at silence, whatever the voices do.
+            const long fadeIn = std::min(clipFrames, std::max(1L, std::lround(kFadeIn * rate)));
+            for (long i = 0; i < fadeIn; ++i)
+                x[static_cast<std::size_t>(i)] *= static_cast<float>(static_cast<double>(i) / fadeIn);
+            const long fadeOut = std::min(clipFrames, std::max(1L, std::lround(kFadeOut * rate)));
+            for (long k = 0; k < fadeOut; ++k)
+                x[static_cast<std::size_t>(clipFrames - 1 - k)] *=
+                    static_cast<float>(static_cast<double>(k) / fadeOut);
         }
     }
 
-    const float peak = Peak(mix);
-    if (peak > 0.0f) {
-        const float scale = static_cast<float>(recipe.peak / peak);
-        for (float& s : mix)
-            s = std::clamp(s * scale, -1.0f, 1.0f);
+    const float peak = std::max(Peak(left), Peak(right));
+    const float scale = peak > 0.0f ? static_cast<float>(recipe.peak / peak) : 1.0f;
+    std::vector<float> samples(static_cast<std::size_t>(clipFrames) * 2);
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        samples[2 * i] = std::clamp(left[i] * scale, -1.0f, 1.0f);
+        samples[2 * i + 1] = std::clamp(right[i] * scale, -1.0f, 1.0f);
     }
 
     AudioBuffer buffer;
     buffer.sampleRate = sampleRate;
     buffer.channels = 2;
-    buffer.samples = std::move(mix);
+    buffer.samples = std::move(samples);
     return buffer;
 }
 

@@ -269,7 +269,23 @@ TEST(Synth, EveryWaveRendersTheSameBitsEverywhere) {
             hash = (hash ^ ((bits >> (8 * k)) & 0xFFu)) * 1099511628211ull;
     }
     EXPECT_EQ(b.samples.size(), 34334u);
-    EXPECT_EQ(hash, 4559031747820528275ull);
+    EXPECT_EQ(hash, 17843603236160039559ull);
+}
+
+// A fixed cut-off is filtered once over the whole voice in stretches side by side; a sweeping one
+// runs note by note. A sweep too small to hear must give the same sound.
+TEST(Synth, FixedFilterMatchesTheNoteByNoteFilter) {
+    for (const char* filter : {"lowpass", "highpass"}) {
+        const std::string head = std::string("voice\nwave saw\n") + filter + " ";
+        const std::string tail = "\ntone A2>A3 1.5\n";
+        const AudioBuffer fixed = Render(head + "700" + tail);
+        const AudioBuffer swept = Render(head + "700>700.001" + tail);
+        ASSERT_EQ(fixed.samples.size(), swept.samples.size()) << filter;
+        float worst = 0.0f;
+        for (std::size_t i = 0; i < fixed.samples.size(); ++i)
+            worst = std::max(worst, std::abs(fixed.samples[i] - swept.samples[i]));
+        EXPECT_LT(worst, 1e-3f) << filter;
+    }
 }
 
 TEST(Synth, LoopFoldsWhatRingsPastTheEndOntoTheStart) {
