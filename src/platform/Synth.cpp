@@ -628,9 +628,8 @@ private:
 
 // ---- Rendering.
 
-constexpr int kControlBlock = 32;    // pitch and filter sweeps are recomputed this often
-constexpr double kFilterTail = 0.01; // let one-pole filters settle after a note's release
-constexpr double kEndMargin = 0.06;  // room for the fade at the end
+constexpr int kControlBlock = 32;   // pitch and filter sweeps are recomputed this often
+constexpr double kEndMargin = 0.06; // room for the fade at the end
 constexpr double kFadeIn = 0.001;
 constexpr double kFadeOut = 0.01;
 
@@ -711,6 +710,15 @@ bool Sweeps(const Sweep& s) {
 }
 bool Fixed(const Sweep& s) {
     return s.on && s.from == s.to;
+}
+
+// How long the voice's filters keep ringing once its sound has stopped: seven time constants of the
+// lowest cut-off (under 0.1 %), and never less than 10 ms.
+double FilterTail(const Voice& v) {
+    double lowest = 20000.0;
+    for (const Sweep* s : {&v.lowpass, &v.highpass})
+        if (s->on) lowest = std::min({lowest, s->from, s->to});
+    return std::max(0.01, 7.0 / (2.0 * kPi * lowest));
 }
 
 template <Wave W>
@@ -798,7 +806,7 @@ void RenderNote(const Voice& v, const Note& note, double rate, XorShift& noise, 
     const Envelope env(v, std::max(1, static_cast<int>(std::lround(note.gate * rate))), rate);
     const bool filtered = Sweeps(v.lowpass) || Sweeps(v.highpass);
     const int total = static_cast<int>(
-        std::min(env.releaseEnd + (filtered ? std::lround(kFilterTail * rate) : 0L), frames - start));
+        std::min(env.releaseEnd + (filtered ? std::lround(FilterTail(v) * rate) : 0L), frames - start));
     float* dst = out + start;
     switch (v.wave) {
     case Wave::Sine:
@@ -897,7 +905,7 @@ AudioBuffer Render(const Recipe& recipe, int sampleRate) {
     for (const Voice& v : recipe.voices) {
         double voiceEnd = 0.0;
         for (const Note& n : v.notes)
-            voiceEnd = std::max(voiceEnd, n.start + n.gate + v.release + kFilterTail);
+            voiceEnd = std::max(voiceEnd, n.start + n.gate + v.release + FilterTail(v));
         ringsUntil = std::max(ringsUntil, voiceEnd + EchoTail(v));
     }
     ringsUntil += kEndMargin;
@@ -917,9 +925,9 @@ AudioBuffer Render(const Recipe& recipe, int sampleRate) {
         long first = renderFrames, last = 0;
         for (const Note& n : v.notes) {
             first = std::min(first, std::lround(n.start * rate));
-            last = std::max(last, std::lround((n.start + n.gate + v.release + kFilterTail) * rate) + 1);
+            last = std::max(last, std::lround((n.start + n.gate + v.release) * rate) + 1);
         }
-        last = std::min(renderFrames, last + std::lround((EchoTail(v) + kFilterTail) * rate));
+        last = std::min(renderFrames, last + std::lround((EchoTail(v) + 2.0 * FilterTail(v)) * rate));
         if (first >= last) continue;
         float* span = voiceBuffer.get() + first;
         const long spanFrames = last - first;

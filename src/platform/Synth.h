@@ -8,12 +8,14 @@
 //     tempo 96            beats per minute for beat units and `notes` (20..1000, default 120)
 //     meter 4             beats per bar, for "bars" (1..16, default 4)
 //     length 8 bars       exact clip length; units s (default), beats, bars; at most 75 s
-//                         (beats and bars use the tempo and meter set above the line)
+//                         (beats and bars use the tempo and meter set above the line). Without
+//                         it a clip lasts until its sound falls 60 dB below its peak.
 //     loop                wrap what rings past the end onto the start: a seamless loop (needs length)
 //     peak 0.8            loudest sample after normalising (0.05..0.95, default 0.8)
 //
 //   voice [name]          starts a voice; the lines below belong to it. At most 16 voices.
-//     Voice settings (apply to the whole voice wherever they stand):
+//     Voice settings (apply to the whole voice, except legato and step, which apply to the
+//     `notes` lines after them):
 //     wave sine           sine | triangle | square [duty 0.05..0.95] | saw | noise
 //                         (noise: the pitch is the rate of new random values, i.e. its brightness)
 //     env A D S R         attack, decay, release in seconds, sustain level 0..1
@@ -30,9 +32,9 @@
 //     seed 7              noise seed (default: the voice's number)
 //     Events, played one after another from the voice's cursor (starting at 0):
 //     at 0.1              move the cursor to a time (units as for length)
-//     tone C5>G5 0.2 0.8  a note: pitch (a glide with ">"), duration (units as for length),
-//                         optional level 0..1; the release rings on after the duration
-//     rest 0.05           advance the cursor
+//     tone C5>G5 0.2 0.8  a note: pitch (">" glides, "+" makes a chord), duration (units as for
+//                         length, at most 30 s), optional level 0..1; the release rings on after
+//     rest 0.05           advance the cursor (at most 30 s)
 //     notes C4:2 E4 G4:0.5@0.6 -:1 C4+E4+G4:4
 //                         a sequence: pitch[:beats][@level], "-" is a rest, "+" makes a chord;
 //                         beats default to the voice's step
@@ -42,10 +44,11 @@
 //   or frequencies such as "220hz" (10..20000 Hz).
 //
 // Limits keep a hostile recipe cheap: 64 KiB of text, 16 voices, 4096 notes, 8 notes per chord,
-// 75 s per clip, 600 s of summed note time. Breaking one is an error naming its line.
+// 75 s per clip, 600 s of summed note time, 100000 statements run (each pass of a repeat counts).
+// Breaking one is an error naming its line.
 //
-// The output is normalised to `peak`, starts and ends at silence, and has no DC offset; a
-// looping clip joins its end to its start without a step. Rendering is deterministic: the same
+// The output is normalised to `peak` and has no DC offset; a one-shot clip starts and ends at
+// silence, and a looping clip joins its end to its start without a step. Rendering is deterministic: the same
 // text gives the same samples bit for bit on every compiler (our own maths, no libm, no std::
 // random numbers).
 #pragma once

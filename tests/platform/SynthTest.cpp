@@ -288,6 +288,15 @@ TEST(Synth, FixedFilterMatchesTheNoteByNoteFilter) {
     }
 }
 
+// A very low cut-off rings long after the note: cutting it off would leave a step mid-clip.
+TEST(Synth, LowFilterRingsOutWithoutAStep) {
+    const AudioBuffer b = Render("voice\nwave noise\nlowpass 12\ntone 40hz 0.3\nvoice\ngain 0.001\ntone C3 2\n");
+    float steepest = 0.0f; // once the note's release is over, at 0.4 s
+    for (std::size_t i = 2 * 17640; i < b.samples.size(); i += 2)
+        steepest = std::max(steepest, std::abs(b.samples[i] - b.samples[i - 2]));
+    EXPECT_LT(steepest, 5e-4f);
+}
+
 TEST(Synth, LoopFoldsWhatRingsPastTheEndOntoTheStart) {
     const AudioBuffer b = Render("length 1\nloop\nvoice\nenv 0.01 0 1 0.5\nat 0.8\ntone A4 0.2\n");
     ASSERT_EQ(b.samples.size(), 2u * 44100u);
