@@ -35,11 +35,11 @@ bool IsMusic(const Recipe& r) {
     return r.name.rfind("music", 0) == 0;
 }
 
-void RenderAll(benchmark::State& state, bool effects, bool music) {
+void RenderAll(benchmark::State& state, bool effects, bool music, int rate = 44100) {
     for (auto _ : state) {
         for (const Recipe& r : Bank()) {
             if (IsMusic(r) ? !music : !effects) continue;
-            auto result = mb::RenderRecipe(r.text);
+            auto result = mb::RenderRecipe(r.text, rate);
             benchmark::DoNotOptimize(result);
             if (!std::holds_alternative<mb::AudioBuffer>(result)) state.SkipWithError(r.name.c_str());
         }
@@ -56,9 +56,15 @@ void BM_RenderWholeBank(benchmark::State& state) {
     RenderAll(state, true, true);
 }
 
+// The tracks hold nothing above a few kHz; at half the rate they cost half as much.
+void BM_RenderMusicAt22050(benchmark::State& state) {
+    RenderAll(state, false, true, 22050);
+}
+
 BENCHMARK(BM_RenderEffects)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderMusic)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderWholeBank)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderMusicAt22050)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
