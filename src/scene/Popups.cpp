@@ -16,6 +16,7 @@
 #include "scene/MenuButton.h"
 
 #include <functional>
+#include <string>
 
 namespace mb::scene {
 
@@ -499,6 +500,15 @@ void BuildScreenButtons(Ui& ui, Object& levelCanvas, LevelManager& lm) {
     settings.AddComponent<Image>().sprite = {"button_settings"};
     GUIEvents* settingsEvents = &settings.AddComponent<GUIEvents>();
     settings.AddComponent<Button>().onClick = [settingsEvents] { settingsEvents->Settings(); };
+    // The social buttons show only where the level controller enables them.
+    for (const char* name : {"FaceBook", "Share"}) {
+        bool fb = std::string(name) == "FaceBook";
+        Object& b = UiObject(ui.e, mapButtons, name, fb ? 176 : 288, -64, 96, 96, 0, 1);
+        b.AddComponent<Image>().sprite = {"button_round"};
+        GUIEvents* events = &b.AddComponent<GUIEvents>();
+        b.AddComponent<Button>().onClick = [events, fb] { fb ? events->FaceBook() : events->Share(); };
+        ui.Label(b, "Label", fb ? "f" : "+", 0, -4, 80, 80, 52);
+    }
 }
 
 void BuildStore(Ui& ui) {

@@ -400,6 +400,38 @@ TEST_F(Menus, OpeningAndClosingSoundsAndTheCardThatShrinksAway) {
     EXPECT_FALSE(card.activeSelf());
 }
 
+TEST_F(Menus, VideoButtonsChooseTheRewardByPopupAndClose) {
+    struct Case {
+        const char* popup;
+        RewardedAdsType reward;
+    };
+    for (Case c : {Case{"GemsShop", RewardedAdsType::GetGems}, {"LiveShop", RewardedAdsType::GetLifes}}) {
+        Make(1);
+        StartOnMap("pref set Lauched int 1\npref set Lifes int 2");
+        InitScript::Instance->currentReward = RewardedAdsType::GetGoOn;
+        Open(c.popup);
+        // Videos are not offered: the button stays hidden while the shop shows.
+        EXPECT_FALSE(ElementShown(c.popup, "Image/Video")) << c.popup;
+        Run(std::string("ui ") + c.popup + " ShowAds");
+        EXPECT_EQ(InitScript::Instance->currentReward, c.reward) << c.popup;
+        EXPECT_FALSE(Showing(c.popup)) << c.popup;
+        EXPECT_TRUE(Element(c.popup, "Image/Video").activeSelf()) << c.popup;
+    }
+}
+
+TEST_F(Menus, ScreenButtonsOpenTheirPopupsAndSocialButtonsStayHidden) {
+    StartOnMap();
+    Object& buttons = *lm().LevelsMap->Find("MapButtons");
+    EXPECT_FALSE(buttons.Find("FaceBook")->activeSelf());
+    EXPECT_FALSE(buttons.Find("Share")->activeSelf());
+    Open("MenuPlay");
+    Tap("MenuPlay", "Image/Info");
+    EXPECT_TRUE(Showing("BoostInfo"));
+    EXPECT_TRUE(Showing("MenuPlay"));
+    Run("ui BoostInfo CloseMenu\nui MenuPlay BuyGems");
+    EXPECT_TRUE(Showing("GemsShop"));
+}
+
 TEST_F(Menus, RatingLinkOpensOnceAndIsRemembered) {
     StartOnMap();
     InitScript::Instance->RateURL = "https://example.invalid/moonbrook";
