@@ -21,7 +21,6 @@
 namespace mb {
 
 class Log;
-struct AudioBuffer;
 
 class AudioLoader {
 public:
