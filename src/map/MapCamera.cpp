@@ -32,8 +32,8 @@ void MapCamera::Update() {
             _prevPosition = t.position;
             break;
         case TouchPhase::Moved:
-            MoveCamera(_prevPosition, t.position);
-            deltaV = _prevPosition - t.position;
+            // A refused step (over the interface) leaves nothing to glide on either.
+            deltaV = MoveCamera(_prevPosition, t.position) ? _prevPosition - t.position : Vector2{};
             _prevPosition = t.position;
             break;
         case TouchPhase::Ended:
@@ -59,12 +59,13 @@ void MapCamera::LateUpdate() {
     SetPosition({p.x, p.y});
 }
 
-void MapCamera::MoveCamera(Vector2 prevPosition, Vector2 curPosition) {
-    if (engine().IsPointerOverUI() || !Camera) return;
+bool MapCamera::MoveCamera(Vector2 prevPosition, Vector2 curPosition) {
+    if (engine().IsPointerOverUI() || !Camera) return false;
     Vector3 a = Camera->ScreenToWorldPoint(prevPosition);
     Vector3 b = Camera->ScreenToWorldPoint(curPosition);
     Vector3 p = gameObject().localPosition;
     SetPosition({p.x + a.x - b.x, p.y + a.y - b.y});
+    return true;
 }
 
 void MapCamera::SetPosition(Vector2 position) {

@@ -31,7 +31,7 @@ public:
     void SetPosition(Vector2 position);
 
 private:
-    void MoveCamera(Vector2 prevPosition, Vector2 curPosition);
+    bool MoveCamera(Vector2 prevPosition, Vector2 curPosition);
     Vector2 ApplyBounds(Vector2 position) const;
 
     Vector2 _prevPosition;
