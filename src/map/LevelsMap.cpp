@@ -46,6 +46,12 @@ void LevelsMap::OnEnable() {
     if (IsGenerated) Reset();
 }
 
+void LevelsMap::OnDisable() {
+    // A gesture never carries over from one showing of the map to the next.
+    hovered_ = nullptr;
+    pressed_ = nullptr;
+}
+
 void LevelsMap::Reset() {
     UpdateMapLevels();
     PlaceCharacterToLastUnlockedLevel();

@@ -66,6 +66,7 @@ public:
 
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
     void OnDestroy() override;
 

@@ -3,7 +3,10 @@
 #include "map/MapFixture.h"
 
 #include "map/MapCamera.h"
+#include "map/MapProgressManager.h"
 #include "platform/UI.h"
+
+#include <map>
 
 namespace mb {
 namespace {
@@ -312,6 +315,144 @@ TEST_F(LongMap, SelectScrollsAFarMarkerIntoViewLikeAPlayer) {
     Run("select 1");
     EXPECT_EQ(selected.numbers, std::vector<int>{1});
     EXPECT_LT(cam.gameObject().position().y, highY);
+}
+
+} // namespace
+} // namespace mb
+
+namespace mb {
+namespace {
+
+// The headless frame with a screen of another shape.
+class ScreenBackend final : public Backend {
+public:
+    explicit ScreenBackend(Vector2 size) : size_(size) {}
+    bool headless() const override { return true; }
+    Vector2 ScreenSize() const override { return size_; }
+    double NextFrameDelta() override { return 1.0 / 60; }
+    bool PumpEvents(Engine&, Input&) override { return true; }
+    void Render(Engine&) override {}
+    void PlayOneShot(const AudioClip&, float) override {}
+    void UpdateSource(const AudioSource&) override {}
+    void OpenURL(const std::string&) override {}
+    void ShowHouseAd(std::function<void()> closed) override {
+        if (closed) closed();
+    }
+    bool Screenshot(const std::filesystem::path&, std::string& error) override {
+        error = "no window";
+        return false;
+    }
+
+private:
+    Vector2 size_;
+};
+
+class MapScreens : public test::MapFixture {
+protected:
+    void UseScreen(Vector2 size) {
+        driver.reset();
+        engine = std::make_unique<Engine>(std::make_unique<ScreenBackend>(size),
+                                          std::make_unique<ManualClock>(DateTime{2030, 1, 1, 12, 0, 0}), 1);
+        engine->resources().SetAssetFolder(MOONBROOK_SOURCE_ASSETS);
+        engine->resources().SetOverride("Levels", levelsDir);
+        engine->app().dataFolder = dataDir;
+        engine->settings().Open(dataDir);
+        RegisterGameScene(*engine);
+        driver = std::make_unique<Driver>(
+            *engine, [this] { engine->LoadSceneNow("game"); }, driverOut);
+    }
+};
+
+TEST_F(MapScreens, MapCameraSizeFollowsTheScreenRatioAndTheBoundsUseIt) {
+    struct Case {
+        Vector2 screen;
+        float size;
+    };
+    for (Case c :
+         {Case{{720, 1280}, 7}, Case{{800, 1280}, 6.25f}, Case{{800, 1200}, 5.9f}, Case{{960, 1280}, 5.25f},
+          Case{{768, 1280}, 6.6f}, Case{{1024, 1280}, 4.9f}, Case{{640, 1280}, 5.3f}}) {
+        SCOPED_TRACE(c.size);
+        UseScreen(c.screen);
+        StartWithStars({});
+        Camera& cam = *engine->mainCamera();
+        EXPECT_FLOAT_EQ(cam.orthographicSize, c.size);
+        // The avatar at level 1 is near the bottom: the view's lower edge rests on the map's.
+        auto* mapCamera = cam.gameObject().GetComponent<MapCamera>();
+        EXPECT_FLOAT_EQ(cam.gameObject().position().y - c.size, mapCamera->Bounds.min().y);
+        // Pushed sideways, the view stops at the map's right edge.
+        mapCamera->SetPosition({10, 0});
+        float halfWidth = c.size * c.screen.x / c.screen.y;
+        float right = cam.gameObject().position().x + halfWidth;
+        EXPECT_NEAR(right, mapCamera->Bounds.max().x, 1e-4f);
+    }
+}
+
+} // namespace
+} // namespace mb
+
+namespace mb {
+namespace {
+
+// Progress kept in memory, as a game with its own save system would supply.
+class MemoryProgress : public IMapProgressManager {
+public:
+    std::map<int, int> stars;
+    std::vector<int> cleared;
+    int LoadLevelStarsCount(int level) override { return stars.contains(level) ? stars[level] : 0; }
+    void SaveLevelStarsCount(int level, int count) override { stars[level] = count; }
+    void ClearLevelProgress(int level) override {
+        stars.erase(level);
+        cleared.push_back(level);
+    }
+};
+
+class OverriddenProgress : public test::MapFixture {
+protected:
+    MemoryProgress* progress = nullptr;
+    void SetUp() override {
+        MapFixture::SetUp();
+        auto p = std::make_unique<MemoryProgress>();
+        progress = p.get();
+        LevelsMap::OverrideMapProgressManager(std::move(p));
+    }
+    void TearDown() override {
+        LevelsMap::OverrideMapProgressManager(std::make_unique<SettingsMapProgressManager>());
+        MapFixture::TearDown();
+    }
+};
+
+TEST_F(OverriddenProgress, MapReadsAndWritesThroughTheReplacementStore) {
+    progress->stars = {{1, 3}, {2, 1}};
+    StartWithStars({{5, 3}}); // the stored settings are no longer asked
+    EXPECT_EQ(OpenLevels(), (std::vector<int>{1, 2, 3}));
+    LevelsMap::CompleteLevel(3, 2);
+    EXPECT_EQ(progress->stars[3], 2);
+    EXPECT_FALSE(engine->settings().HasKey("Level.003.StarsCount"));
+    LevelsMap::ClearAllProgress();
+    EXPECT_EQ(progress->cleared, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(OpenLevels(), std::vector<int>{1});
+}
+
+TEST_F(MapProgress, StarsPreviewAndTypeSwitchBothSets) {
+    StartWithStars({});
+    map().SetStarsEnabled(false);
+    for (MapLevel* m : map().GetMapLevels()) {
+        EXPECT_FALSE(m->StarsHoster->activeSelf());
+        EXPECT_FALSE(m->SolidStarsHoster->activeSelf());
+    }
+    // The preview cycles 0, 1, 2, 3 stars along the markers and shows both sets.
+    map().SetStarsEnabled(true);
+    for (MapLevel* m : map().GetMapLevels()) {
+        int shown = (m->Number - 1) % 4;
+        EXPECT_TRUE(m->StarsHoster->activeSelf());
+        EXPECT_TRUE(m->SolidStarsHoster->Find("SolidStars" + std::to_string(shown))->activeSelf())
+            << m->Number;
+    }
+    map().SetStarsType(StarsType::Separated);
+    EXPECT_TRUE(marker(3).StarsHoster->activeSelf());
+    EXPECT_FALSE(marker(3).SolidStarsHoster->activeSelf());
+    EXPECT_TRUE(marker(3).StarsHoster->Find("Star2")->activeSelf());
+    EXPECT_FALSE(marker(3).StarsHoster->Find("Star3")->activeSelf());
 }
 
 } // namespace
