@@ -48,8 +48,9 @@ std::optional<std::string> Select(Engine& engine, const std::vector<std::string>
     if (!cam) return "select: there is no camera";
     Vector2 screen = engine.screenSize();
     Vector2 at = cam->WorldToScreenPoint(marker->gameObject().position());
-    if (!Tappable(at, screen)) {
-        // A player scrolls the marker into view first; the map camera keeps to its bounds.
+    if (!Tappable(at, screen) || engine.UIHitTest(at)) {
+        // A player scrolls the marker into view (and out from under the map's buttons) first;
+        // the map camera keeps to its bounds. A popup over the whole map still takes the tap.
         if (auto* mapCamera = cam->gameObject().GetComponent<MapCamera>()) {
             Vector3 p = marker->gameObject().position();
             mapCamera->SetPosition({p.x, p.y});
