@@ -11,6 +11,7 @@
 #include "profile/BoostShop.h"
 #include "scene/MenuButton.h"
 
+#include <cctype>
 #include <functional>
 #include <map>
 
@@ -115,9 +116,65 @@ Reply CallTutorial(Object& popup, const std::string& handler) {
     return std::nullopt;
 }
 
+std::string Quote(const std::string& s) {
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (c == '\n') {
+            out += "\\n";
+            continue;
+        }
+        out += c;
+    }
+    return out + "\"";
+}
+
+bool IsMark(const std::string& name) {
+    for (const char* prefix : {"Star", "TargetCheck", "TargetUnCheck"})
+        if (name.rfind(prefix, 0) == 0 && name.size() == std::string(prefix).size() + 1 &&
+            std::isdigit(static_cast<unsigned char>(name.back())))
+            return true;
+    return name == "SoundOff" || name == "MusicOff" || name == "Check" || name == "Plus" || name == "Lock";
+}
+
+void Collect(Object& o, const std::string& path, std::vector<std::string>& marks,
+             std::vector<std::pair<std::string, std::string>>& texts) {
+    for (Object* c : o.children()) {
+        if (!c->activeSelf()) continue;
+        std::string p = path.empty() ? c->name : path + "/" + c->name;
+        if (IsMark(c->name)) marks.push_back(p);
+        if (auto* t = c->GetComponent<Text>(); t && t->enabled && !t->text.empty())
+            texts.emplace_back(p, t->text);
+        Collect(*c, p, marks, texts);
+    }
+}
+
+// What the showing popups show: their lit marks (stars, checks, switch marks) and their texts.
+std::string MenuDump(Engine& engine) {
+    LevelManager* lm = LevelManager::THIS;
+    std::string j = "{";
+    for (AnimationManager* am : engine.All<AnimationManager>()) {
+        Object& popup = am->gameObject();
+        if (!popup.activeInHierarchy() || !lm || lm->FindPopup(popup.name) != &popup) continue;
+        std::vector<std::string> marks;
+        std::vector<std::pair<std::string, std::string>> texts;
+        Collect(popup, "", marks, texts);
+        if (j.size() > 1) j += ",";
+        j += Quote(popup.name) + ":{\"marks\":[";
+        for (std::size_t i = 0; i < marks.size(); ++i)
+            j += (i ? "," : "") + Quote(marks[i]);
+        j += "],\"texts\":{";
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            j += (i ? "," : "") + Quote(texts[i].first) + ":" + Quote(texts[i].second);
+        j += "}}";
+    }
+    return j + "}";
+}
+
 } // namespace
 
 void InstallMenuCommands(Driver& driver, Engine& engine) {
+    driver.extraDumpMembers["menu"] = [](Engine& e) { return MenuDump(e); };
     driver.extraCommands["ui"] = [&engine](const std::vector<std::string>& w, const std::string&) -> Reply {
         if (w.size() < 3 || w.size() > 4) return "ui: expected 'ui POPUP HANDLER [ARG]'";
         const std::string& name = w[1];
