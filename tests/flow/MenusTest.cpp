@@ -196,9 +196,10 @@ TEST_F(Menus, SoundSwitchSetsTheBankVolume) {
 }
 
 TEST_F(Menus, RoundTripFromTheMapThroughALevelBackToTheMap) {
-    StartOnMap();
+    StartOnMap("pref set Level.001.StarsCount int 1");
     ASSERT_EQ(InitScript::lifes(), 5);
-    ChooseLevel(2);
+    // The player taps the marker of level 2 on the map.
+    Run("select 2\nframes 30");
     ASSERT_TRUE(Showing("MenuPlay"));
     Tap("MenuPlay", "Image/Play");
     EXPECT_EQ(InitScript::lifes(), 4);
