@@ -166,6 +166,10 @@ private:
 
     // level file
     bool ProcessGameDataFromString(const std::string& mapText);
+    // --- damaged level files (board/LevelLoading.cpp): one play reads its file at selection and
+    // again at preparation, and a fault in it is logged once.
+    void ReportLoadProblem(std::string line);
+    std::string lastLoadProblem;
     // construction
     bool GenerateLevel();
     void CreateSquare(int col, int row, bool chessColor);
