@@ -1,0 +1,93 @@
+// Pictures of sprites: "item3" is <assets>/sprites/item3.svg, rasterised with SDL2_image. A
+// master is rasterised once per scale step (powers of sqrt 2), then the exact on-screen sizes are
+// resampled from it and kept, so steady frames blit 1:1 and never rasterise. Least recently used
+// pictures go once the cache passes its byte budget or sit unused for half a minute.
+#pragma once
+
+#include "platform/Math.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace mb {
+class Log;
+}
+
+namespace mb::sdl {
+
+struct Picture {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+    std::uint64_t serial = 0; // unique for the life of the cache: a new picture never reuses one
+    bool opaque = false;      // every pixel fully opaque (drawn without blending)
+};
+
+class SpriteCache {
+public:
+    SpriteCache(SDL_Renderer* renderer, std::filesystem::path spritesFolder, std::size_t budgetBytes);
+    ~SpriteCache();
+    SpriteCache(const SpriteCache&) = delete;
+    SpriteCache& operator=(const SpriteCache&) = delete;
+
+    // Letters, digits, '_' and '-' only: a sprite name can never reach outside the folder.
+    static bool IsValidName(std::string_view name);
+    // The master scale step for drawing a picture of natural size `natural` at w x h: the
+    // smallest k with sqrt(2)^k >= the scale needed.
+    static int ScaleStep(Vector2 natural, int w, int h);
+    // Width and height an SVG declares (its width/height attributes, else its viewBox).
+    static std::optional<Vector2> DeclaredSize(std::string_view svg);
+
+    // `name` at exactly w x h when that is cached or `makeExact`; else its master, to be drawn
+    // scaled. Null when the sprite can't be had (logged once per name).
+    const Picture* Get(const std::string& name, int w, int h, bool makeExact);
+    std::optional<Vector2> NaturalSize(const std::string& name);
+    // Once per painted frame: ages the cache and trims it to its budget.
+    void EndFrame();
+    void SetLog(Log* log) { log_ = log; }
+    std::size_t bytes() const { return bytes_; }
+    std::size_t count() const { return entries_.size(); }
+    int rasterised() const { return rasterised_; } // SVG rasterisations so far
+
+private:
+    struct Source {
+        std::string svg;
+        Vector2 natural{100, 100};
+        bool missing = false;
+    };
+    struct Entry {
+        std::string name;
+        int w = 0, h = 0, step = 0;
+        bool master = false;
+        SDL_Surface* surface = nullptr; // masters keep their pixels to resample from
+        Picture pic;
+        std::size_t bytes = 0;
+        std::uint64_t lastUsed = 0;
+    };
+    static std::uint64_t Key(const std::string& name, int a, int b, bool master);
+    Source* SourceOf(const std::string& name);
+    Entry* Master(const std::string& name, Source& src, int w, int h);
+    Entry* Exact(const std::string& name, Entry& master, int w, int h, std::uint64_t key);
+    bool MakeTexture(Entry& e, SDL_Surface* from);
+    void Free(Entry& e);
+
+    SDL_Renderer* renderer_;
+    std::filesystem::path folder_;
+    std::size_t budget_;
+    Log* log_ = nullptr;
+    std::unordered_map<std::string, Source> sources_;
+    std::unordered_map<std::uint64_t, Entry> entries_;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> scratch_;
+    std::size_t bytes_ = 0;
+    std::uint64_t frame_ = 1;
+    std::uint64_t serial_ = 0;
+    int rasterised_ = 0;
+};
+
+} // namespace mb::sdl
