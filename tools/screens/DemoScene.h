@@ -45,12 +45,13 @@ public:
     std::vector<ParticleEffect*> bursts;
     std::vector<Vector3> homes;
     double next = 0.2;
+    bool spin = true, burst = true;
     void Update() override {
         double now = engine().time().time;
         if (now >= next) {
             next = now + 0.5;
             for (std::size_t i = 0; i < items.size(); ++i) {
-                bursts[i]->Play();
+                if (burst) bursts[i]->Play();
                 items[i]->localPosition = homes[i] + Vector3(0, 3, 0);
             }
         }
@@ -58,7 +59,8 @@ public:
         for (std::size_t i = 0; i < items.size(); ++i) {
             Vector3& p = items[i]->localPosition;
             p = Vector3::MoveTowards(p, homes[i], 9 * dt);
-            items[i]->localRotation = (p.y - homes[i].y) * 40;
+            // Some of them tumble as they fall, like flying pieces.
+            if (spin && i % 8 == 0) items[i]->localRotation = (p.y - homes[i].y) * 40;
         }
     }
 };
@@ -75,7 +77,8 @@ public:
     }
 };
 
-inline Object& UiBox(Engine& e, const std::string& name, Object& parent, Vector2 anchor, Vector2 offset, Vector2 size) {
+inline Object& UiBox(Engine& e, const std::string& name, Object& parent, Vector2 anchor, Vector2 offset,
+                     Vector2 size) {
     Object& o = e.CreateObject(name, &parent);
     auto& r = o.AddComponent<Rect>();
     r.anchor = anchor;
@@ -84,7 +87,7 @@ inline Object& UiBox(Engine& e, const std::string& name, Object& parent, Vector2
     return o;
 }
 
-inline void BuildDemo(Engine& e, DemoMode mode) {
+inline void BuildDemo(Engine& e, DemoMode mode, bool spin = true, bool burst = true) {
     Engine::BuildScope scope(e);
     Object& cam = e.CreateObject("Main Camera");
     cam.tag = "MainCamera";
@@ -102,6 +105,8 @@ inline void BuildDemo(Engine& e, DemoMode mode) {
     Object& board = e.CreateObject("Board");
     board.localPosition = {0, -0.6f, 0};
     auto& sweep = board.AddComponent<Sweep>();
+    sweep.spin = spin;
+    sweep.burst = burst;
     Random& rnd = e.random();
     for (int row = 0; row < 9; ++row)
         for (int col = 0; col < 9; ++col) {

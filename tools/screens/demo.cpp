@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     options.assetFolder = MOONBROOK_SOURCE_ASSETS;
     double seconds = 3;
     std::string shot;
-    bool banner = false, houseAd = false;
+    bool banner = false, houseAd = false, spin = true, burst = true;
     auto mode = mb::demo::DemoMode::Idle;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -26,14 +26,26 @@ int main(int argc, char** argv) {
             }
             return argv[++i];
         };
-        if (a == "--assets") options.assetFolder = next();
-        else if (a == "--seconds") seconds = std::atof(next());
-        else if (a == "--screenshot") shot = next();
-        else if (a == "--width") options.width = std::atoi(next());
-        else if (a == "--height") options.height = std::atoi(next());
-        else if (a == "--effects") mode = mb::demo::DemoMode::Effects;
-        else if (a == "--banner") banner = true;
-        else if (a == "--house-ad") houseAd = true;
+        if (a == "--assets")
+            options.assetFolder = next();
+        else if (a == "--seconds")
+            seconds = std::atof(next());
+        else if (a == "--screenshot")
+            shot = next();
+        else if (a == "--width")
+            options.width = std::atoi(next());
+        else if (a == "--height")
+            options.height = std::atoi(next());
+        else if (a == "--effects")
+            mode = mb::demo::DemoMode::Effects;
+        else if (a == "--banner")
+            banner = true;
+        else if (a == "--no-spin")
+            spin = false;
+        else if (a == "--no-burst")
+            burst = false;
+        else if (a == "--house-ad")
+            houseAd = true;
         else {
             std::fprintf(stderr, "usage: demo [--assets DIR] [--seconds S] [--screenshot FILE] [--width W] "
                                  "[--height H] [--effects] [--banner] [--house-ad]\n");
@@ -49,7 +61,7 @@ int main(int argc, char** argv) {
     mb::Engine engine(std::move(backend), std::make_unique<mb::SystemClock>(), 7);
     engine.log().SetEcho([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
     engine.resources().SetAssetFolder(options.assetFolder);
-    mb::demo::BuildDemo(engine, mode);
+    mb::demo::BuildDemo(engine, mode, spin, burst);
     std::shared_ptr<mb::BannerView> bannerView;
     if (banner) {
         engine.ads().loadDelay = 0;

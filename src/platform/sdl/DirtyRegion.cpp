@@ -63,7 +63,8 @@ void DirtyTiles::Rects(std::vector<PixelRect>& out) const {
         r = r.Intersect({0, 0, w_, h_});
 }
 
-void DiffFrames(const std::vector<FrameEntry>& before, const std::vector<FrameEntry>& after, DirtyTiles& out) {
+void DiffFrames(const std::vector<FrameEntry>& before, const std::vector<FrameEntry>& after,
+                DirtyTiles& out) {
     std::size_t i = 0, j = 0;
     while (i < before.size() || j < after.size()) {
         if (j == after.size() || (i < before.size() && before[i].id < after[j].id)) {

@@ -82,7 +82,8 @@ std::optional<BurstParticle> BurstParticleAt(const ParticleEffect& e, std::uint3
     return p;
 }
 
-void DrawListBuilder::Build(Engine& engine, const Viewport& vp, AdOverlay overlay, std::vector<DrawCmd>& out) {
+void DrawListBuilder::Build(Engine& engine, const Viewport& vp, AdOverlay overlay,
+                            std::vector<DrawCmd>& out) {
     out.clear();
     sprites_.clear();
     particles_.clear();
@@ -110,7 +111,8 @@ void DrawListBuilder::Build(Engine& engine, const Viewport& vp, AdOverlay overla
     }
 
     for (Object* r : roots)
-        if (auto* c = r->GetComponent<Canvas>(); c && r->activeSelf()) canvases_.emplace_back(c->sortingOrder, r);
+        if (auto* c = r->GetComponent<Canvas>(); c && r->activeSelf())
+            canvases_.emplace_back(c->sortingOrder, r);
     std::stable_sort(canvases_.begin(), canvases_.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& [order, root] : canvases_)
@@ -128,8 +130,7 @@ void DrawListBuilder::Build(Engine& engine, const Viewport& vp, AdOverlay overla
         out.push_back(art);
     }
     if (overlay.houseCard) {
-        DrawCmd back =
-            BoxCmd(DrawCmd::Kind::Fill, kCardBack, vp, {0, 0, kReferenceWidth, kReferenceHeight});
+        DrawCmd back = BoxCmd(DrawCmd::Kind::Fill, kCardBack, vp, {0, 0, kReferenceWidth, kReferenceHeight});
         back.color = {0, 0, 0, 0.85f};
         out.push_back(back);
         DrawCmd art = BoxCmd(DrawCmd::Kind::Sprite, kCardArt, vp, {24, 24, kReferenceWidth - 48, 1136});

@@ -35,8 +35,8 @@ struct DrawCmd {
     bool fit = false; // sprite: keep the picture's own aspect inside the box (ad art)
     Color color = Color::White();
     // Text
-    int fontPx = 0;       // font size in output pixels, unscaled
-    float textScale = 1;  // the text object's scale
+    int fontPx = 0;      // font size in output pixels, unscaled
+    float textScale = 1; // the text object's scale
     bool outline = false;
     Color outlineColor = Color::Black();
     Text::Align align = Text::Align::Center;

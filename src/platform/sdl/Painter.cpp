@@ -16,17 +16,17 @@ constexpr int kAlwaysExactArea = 48 * 48;
 // Past this share of the window a partial paint saves nothing.
 constexpr float kFullPaintCoverage = 0.45f;
 
-Uint8 Byte(float v) {
-    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+std::uint8_t Byte(float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
 }
-SDL_Color Rgba(Color c) {
+Tint Rgba(Color c) {
     return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
 }
 int Round(float v) {
     return static_cast<int>(std::lround(v));
 }
 
-PixelRect RotatedBounds(const SDL_Rect& r, double degrees) {
+PixelRect RotatedBounds(const PixelRect& r, double degrees) {
     if (degrees == 0) return {r.x, r.y, r.w, r.h};
     double rad = degrees * 3.14159265358979323846 / 180;
     double c = std::fabs(std::cos(rad)), s = std::fabs(std::sin(rad));
@@ -45,11 +45,11 @@ const FrameEntry* Find(const std::vector<FrameEntry>* sorted, std::uint64_t id) 
 }
 } // namespace
 
-Painter::Painter(SDL_Renderer* renderer, const std::filesystem::path& assetFolder, bool incremental)
-    : renderer_(renderer), sprites_(renderer, assetFolder / "sprites", kSpriteBudget),
-      texts_(renderer, assetFolder, kTextBudget), incremental_(incremental) {}
+Painter::Painter(const std::filesystem::path& assetFolder)
+    : sprites_(assetFolder / "sprites", kSpriteBudget), texts_(assetFolder, kTextBudget) {}
 
-bool Painter::ResolveSprite(const DrawCmd& c, bool exactAlways, const FrameEntry* was, Blit& b, FrameEntry& e) {
+bool Painter::ResolveSprite(const DrawCmd& c, bool exactAlways, const FrameEntry* was, Blit& b,
+                            FrameEntry& e) {
     int x = Round(c.x), y = Round(c.y);
     int w = Round(c.x + c.w) - x, h = Round(c.y + c.h) - y;
     if (c.fit) {
@@ -69,28 +69,29 @@ bool Painter::ResolveSprite(const DrawCmd& c, bool exactAlways, const FrameEntry
     bool settled = was && was->sizeKey == e.sizeKey;
     const Picture* pic = sprites_.Get(*c.name, w, h, exactAlways || settled || w * h <= kAlwaysExactArea);
     if (!pic) return false;
-    b.tex = pic->texture;
-    b.src = {Round(c.u0 * pic->w), Round(c.v0 * pic->h), 0, 0};
-    b.src.w = Round(c.u1 * pic->w) - b.src.x;
-    b.src.h = Round(c.v1 * pic->h) - b.src.y;
+    const PixelBuffer& px = pic->pixels;
+    b.pic = &px;
+    b.src = {Round(c.u0 * px.w), Round(c.v0 * px.h), 0, 0};
+    b.src.w = Round(c.u1 * px.w) - b.src.x;
+    b.src.h = Round(c.v1 * px.h) - b.src.y;
     b.dst = {x + Round(c.u0 * w), y + Round(c.v0 * h), 0, 0};
     b.dst.w = x + Round(c.u1 * w) - b.dst.x;
     b.dst.h = y + Round(c.v1 * h) - b.dst.y;
     if (b.src.w <= 0 || b.src.h <= 0 || b.dst.w <= 0 || b.dst.h <= 0) return false;
     b.angle = std::fabs(c.angle) < 0.01f ? 0.0 : static_cast<double>(c.angle);
-    b.flip = static_cast<SDL_RendererFlip>((c.flipX ? SDL_FLIP_HORIZONTAL : 0) | (c.flipY ? SDL_FLIP_VERTICAL : 0));
-    b.color = Rgba(c.color);
-    if (b.color.a == 0) return false;
-    b.blend = pic->opaque && b.color.a == 255 && b.angle == 0 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    b.flipX = c.flipX;
+    b.flipY = c.flipY;
+    b.tint = Rgba(c.color);
+    if (b.tint.a == 0) return false;
     b.bounds = RotatedBounds(b.dst, b.angle);
     e.hash = Hasher()
                  .Add(pic->serial)
                  .Add(b.src)
                  .Add(b.dst)
                  .Add(b.angle)
-                 .Add(b.flip)
-                 .Add(b.color)
-                 .Add(b.blend)
+                 .Add(b.flipX)
+                 .Add(b.flipY)
+                 .Add(b.tint)
                  .value();
     return true;
 }
@@ -111,25 +112,25 @@ bool Painter::ResolveText(const DrawCmd& c, bool exactAlways, const FrameEntry* 
               : c.align == Text::Align::Right ? c.x + c.w - w
                                               : c.x + (c.w - w) / 2;
     float y = c.y + (c.h - h) / 2;
-    SDL_Rect box{Round(x), Round(y), w, h};
-    b.color = Rgba(c.color);
-    if (b.color.a == 0) return false;
-    b.tex = pic->fill;
-    if (pic->outline) {
-        b.under = pic->outline;
+    PixelRect box{Round(x), Round(y), w, h};
+    b.tint = Rgba(c.color);
+    if (b.tint.a == 0) return false;
+    b.pic = &pic->fill;
+    if (!pic->outline.px.empty()) {
+        b.under = &pic->outline;
         b.underDst = box;
-        b.underColor = Rgba({c.outlineColor.r, c.outlineColor.g, c.outlineColor.b, c.outlineColor.a * c.color.a});
+        b.underTint =
+            Rgba({c.outlineColor.r, c.outlineColor.g, c.outlineColor.b, c.outlineColor.a * c.color.a});
         int pad = Round(pic->pad * k);
-        b.dst = {box.x + pad, box.y + pad, std::max(1, box.w - 2 * pad), std::max(1, box.h - 2 * pad)};
+        b.dst = {box.x + pad, box.y + pad, std::max(1, Round(pic->fill.w * k)),
+                 std::max(1, Round(pic->fill.h * k))};
     } else {
         b.dst = box;
     }
-    int tw = 0, th = 0;
-    SDL_QueryTexture(pic->fill, nullptr, nullptr, &tw, &th);
-    if (own) b.dst.w = tw, b.dst.h = th;
-    b.src = {0, 0, tw, th};
+    if (own) b.dst.w = pic->fill.w, b.dst.h = pic->fill.h;
+    b.src = {0, 0, pic->fill.w, pic->fill.h};
     b.bounds = {box.x - 1, box.y - 1, box.w + 2, box.h + 2};
-    e.hash = Hasher().Add(pic->serial).Add(b.dst).Add(box).Add(b.color).Add(b.underColor).value();
+    e.hash = Hasher().Add(pic->serial).Add(b.dst).Add(box).Add(b.tint).Add(b.underTint).value();
     return true;
 }
 
@@ -149,11 +150,10 @@ void Painter::Resolve(const std::vector<DrawCmd>& cmds, const Viewport& vp, bool
             int x = Round(c.x), y = Round(c.y);
             b.fill = true;
             b.dst = {x, y, Round(c.x + c.w) - x, Round(c.y + c.h) - y};
-            b.color = Rgba(c.color);
-            b.blend = b.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
-            b.bounds = {b.dst.x, b.dst.y, b.dst.w, b.dst.h};
-            e.hash = Hasher().Add(b.dst).Add(b.color).value();
-            ok = b.dst.w > 0 && b.dst.h > 0 && b.color.a > 0;
+            b.tint = Rgba(c.color);
+            b.bounds = b.dst;
+            e.hash = Hasher().Add(b.dst).Add(b.tint).value();
+            ok = !b.dst.empty() && b.tint.a > 0;
             break;
         }
         case DrawCmd::Kind::Sprite:
@@ -169,48 +169,33 @@ void Painter::Resolve(const std::vector<DrawCmd>& cmds, const Viewport& vp, bool
         blits.push_back(b);
         entries.push_back(e);
     }
-    std::sort(entries.begin(), entries.end(), [](const FrameEntry& a, const FrameEntry& b) { return a.id < b.id; });
+    std::sort(entries.begin(), entries.end(),
+              [](const FrameEntry& a, const FrameEntry& b) { return a.id < b.id; });
 }
 
 void Painter::Clear(const PixelRect& area, const Viewport& vp, Color background) {
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    out_.SetClip(area);
     PixelRect inside = area.Intersect(vp.screen);
-    if (!(inside == area)) {
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_Rect r{area.x, area.y, area.w, area.h};
-        SDL_RenderFillRect(renderer_, &r);
-    }
-    if (!inside.empty()) {
-        SDL_Color bg = Rgba({background.r, background.g, background.b, 1});
-        SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-        SDL_Rect r{inside.x, inside.y, inside.w, inside.h};
-        SDL_RenderFillRect(renderer_, &r);
-    }
+    if (!(inside == area)) out_.Fill(area, {0, 0, 0, 255});
+    Tint bg = Rgba({background.r, background.g, background.b, 1});
+    out_.Fill(inside, bg);
 }
 
 void Painter::Draw(const Blit& b) {
     if (b.fill) {
-        SDL_SetRenderDrawBlendMode(renderer_, b.blend);
-        SDL_SetRenderDrawColor(renderer_, b.color.r, b.color.g, b.color.b, b.color.a);
-        SDL_RenderFillRect(renderer_, &b.dst);
+        out_.Fill(b.dst, b.tint);
         return;
     }
-    if (b.under) {
-        SDL_SetTextureColorMod(b.under, b.underColor.r, b.underColor.g, b.underColor.b);
-        SDL_SetTextureAlphaMod(b.under, b.underColor.a);
-        SDL_SetTextureBlendMode(b.under, SDL_BLENDMODE_BLEND);
-        SDL_RenderCopy(renderer_, b.under, nullptr, &b.underDst);
-    }
-    SDL_SetTextureColorMod(b.tex, b.color.r, b.color.g, b.color.b);
-    SDL_SetTextureAlphaMod(b.tex, b.color.a);
-    SDL_SetTextureBlendMode(b.tex, b.blend);
-    if (b.angle == 0 && b.flip == SDL_FLIP_NONE)
-        SDL_RenderCopy(renderer_, b.tex, &b.src, &b.dst);
+    if (b.under) out_.Copy(*b.under, {0, 0, b.under->w, b.under->h}, b.underDst, b.underTint);
+    if (b.angle == 0)
+        out_.Copy(*b.pic, b.src, b.dst, b.tint, b.flipX, b.flipY);
     else
-        SDL_RenderCopyEx(renderer_, b.tex, &b.src, &b.dst, b.angle, nullptr, b.flip);
+        out_.CopyRotated(*b.pic, b.src, b.dst, b.angle, b.tint, b.flipX, b.flipY);
 }
 
-bool Painter::Paint(const std::vector<DrawCmd>& cmds, const Viewport& vp, Color background, bool full, Log& log) {
+bool Painter::Paint(const std::vector<DrawCmd>& cmds, const Viewport& vp, Color background, bool full,
+                    Log& log, std::uint32_t* target, int stride, std::vector<PixelRect>& painted) {
+    painted.clear();
     sprites_.SetLog(&log);
     texts_.SetLog(&log);
     Resolve(cmds, vp, false, havePrevious_ ? &before_ : nullptr, blits_, after_);
@@ -223,35 +208,20 @@ bool Painter::Paint(const std::vector<DrawCmd>& cmds, const Viewport& vp, Color 
             ++stats_.skipped;
             return false;
         }
-        // A renderer that doesn't keep its picture between frames repaints whole frames.
-        full = !incremental_ || tiles_.coverage() > kFullPaintCoverage;
+        full = tiles_.coverage() > kFullPaintCoverage;
     } else {
         full = true;
     }
+    out_.SetTarget(target, vp.outputW, vp.outputH, stride);
     if (full) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        Clear({0, 0, vp.outputW, vp.outputH}, vp, background);
-        SDL_Rect screen{vp.screen.x, vp.screen.y, vp.screen.w, vp.screen.h};
-        SDL_RenderSetClipRect(renderer_, &screen);
-        for (const Blit& b : blits_)
-            Draw(b);
+        painted.push_back({0, 0, vp.outputW, vp.outputH});
         ++stats_.fullFrames;
     } else {
-        tiles_.Rects(rects_);
-        for (const PixelRect& r : rects_) {
-            SDL_Rect clip{r.x, r.y, r.w, r.h};
-            SDL_RenderSetClipRect(renderer_, &clip);
-            Clear(r, vp, background);
-            PixelRect inside = r.Intersect(vp.screen);
-            if (inside.empty()) continue;
-            clip = {inside.x, inside.y, inside.w, inside.h};
-            SDL_RenderSetClipRect(renderer_, &clip);
-            for (const Blit& b : blits_)
-                if (b.bounds.Intersects(inside)) Draw(b);
-        }
-        stats_.lastRects = static_cast<int>(rects_.size());
+        tiles_.Rects(painted);
+        stats_.lastRects = static_cast<int>(painted.size());
     }
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    for (const PixelRect& r : painted)
+        PaintArea(r, vp, background, blits_);
     std::swap(before_, after_);
     lastViewport_ = vp;
     lastBackground_ = background;
@@ -262,19 +232,39 @@ bool Painter::Paint(const std::vector<DrawCmd>& cmds, const Viewport& vp, Color 
     return true;
 }
 
-void Painter::PaintAll(const std::vector<DrawCmd>& cmds, const Viewport& vp, Color background, Log& log) {
+void Painter::PaintAll(const std::vector<DrawCmd>& cmds, const Viewport& vp, Color background, Log& log,
+                       std::uint32_t* target, int stride) {
     sprites_.SetLog(&log);
     texts_.SetLog(&log);
     std::vector<Blit> blits;
     std::vector<FrameEntry> entries;
     Resolve(cmds, vp, true, nullptr, blits, entries);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    Clear({0, 0, vp.outputW, vp.outputH}, vp, background);
-    SDL_Rect screen{vp.screen.x, vp.screen.y, vp.screen.w, vp.screen.h};
-    SDL_RenderSetClipRect(renderer_, &screen);
-    for (const Blit& b : blits)
-        Draw(b);
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    out_.SetTarget(target, vp.outputW, vp.outputH, stride);
+    PaintArea({0, 0, vp.outputW, vp.outputH}, vp, background, blits);
+}
+
+void Painter::PaintArea(const PixelRect& area, const Viewport& vp, Color background,
+                        const std::vector<Blit>& blits) {
+    PixelRect inside = area.Intersect(vp.screen);
+    // Whatever lies under the last opaque picture covering the whole area (the background,
+    // usually) would be painted over anyway.
+    std::size_t first = 0;
+    bool covered = false;
+    if (inside == area)
+        for (std::size_t i = blits.size(); i-- > 0;) {
+            const Blit& b = blits[i];
+            bool opaque = b.tint.a == 255 && (b.fill || (!b.under && b.angle == 0 && b.pic->opaque));
+            if (opaque && b.dst.Intersect(area) == area) {
+                first = i;
+                covered = true;
+                break;
+            }
+        }
+    if (!covered) Clear(area, vp, background);
+    if (inside.empty()) return;
+    out_.SetClip(inside);
+    for (std::size_t i = first; i < blits.size(); ++i)
+        if (blits[i].bounds.Intersects(inside)) Draw(blits[i]);
 }
 
 } // namespace mb::sdl

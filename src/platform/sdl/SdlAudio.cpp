@@ -54,13 +54,14 @@ int SdlAudio::MixerVolume(float volume) {
     return std::clamp(static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)), 0, MIX_MAX_VOLUME);
 }
 
-std::vector<std::uint8_t> SdlAudio::Convert(const AudioBuffer& b, SDL_AudioFormat format, int rate, int channels) {
+std::vector<std::uint8_t> SdlAudio::Convert(const AudioBuffer& b, SDL_AudioFormat format, int rate,
+                                            int channels) {
     std::vector<std::uint8_t> out;
     if (b.channels < 1 || b.channels > 8 || b.sampleRate < 1000 || b.sampleRate > 384000) return out;
     std::size_t frames = b.samples.size() / static_cast<std::size_t>(b.channels);
     if (frames == 0) return out;
-    SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(b.channels), b.sampleRate, format,
-                                                 static_cast<Uint8>(channels), rate);
+    SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(b.channels), b.sampleRate,
+                                                 format, static_cast<Uint8>(channels), rate);
     if (!stream) return out;
     // In slices: the stream's length argument is an int.
     constexpr std::size_t kSlice = 1 << 16;
@@ -70,11 +71,18 @@ std::vector<std::uint8_t> SdlAudio::Convert(const AudioBuffer& b, SDL_AudioForma
         std::size_t n = std::min(kSlice, total - at);
         ok = SDL_AudioStreamPut(stream, b.samples.data() + at, static_cast<int>(n * sizeof(float))) == 0;
     }
+    // The resampler holds back the last few hundred frames even through a flush: feed it
+    // silence past the end, then cut the result to the sound's own length.
+    std::vector<float> tail(static_cast<std::size_t>(4096) * b.channels, 0.0f);
+    ok = ok && SDL_AudioStreamPut(stream, tail.data(), static_cast<int>(tail.size() * sizeof(float))) == 0;
     ok = ok && SDL_AudioStreamFlush(stream) == 0;
     if (ok) {
+        std::size_t frameBytes = static_cast<std::size_t>(SDL_AUDIO_BITSIZE(format) / 8) * channels;
+        auto outFrames = static_cast<std::size_t>(
+            std::llround(static_cast<double>(frames) * rate / static_cast<double>(b.sampleRate)));
         out.resize(static_cast<std::size_t>(SDL_AudioStreamAvailable(stream)));
         int got = SDL_AudioStreamGet(stream, out.data(), static_cast<int>(out.size()));
-        out.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+        out.resize(std::min(got > 0 ? static_cast<std::size_t>(got) : 0, outFrames * frameBytes));
     }
     SDL_FreeAudioStream(stream);
     return out;

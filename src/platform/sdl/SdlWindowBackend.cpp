@@ -57,8 +57,7 @@ std::optional<Key> KeyFromSdl(SDL_Keycode key) {
 }
 
 std::unique_ptr<SdlWindowBackend> SdlWindowBackend::Create(const SdlOptions& options, std::string& error) {
-    // The software renderer draws straight into the window's own surface; don't let SDL put a
-    // hidden GL renderer behind that surface.
+    // We paint into the window's own surface; don't let SDL put a hidden GL renderer behind it.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -80,7 +79,8 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::Create(const SdlOptions& opt
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    b->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    b->window_ =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!b->window_) {
         error = std::string("no display: ") + SDL_GetError();
         return nullptr;
@@ -88,28 +88,22 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::Create(const SdlOptions& opt
     SDL_SetWindowMinimumSize(b->window_, 180, 320);
     if (b->timing_) std::fprintf(stderr, "moonbrook-timing: window-shown %.1f\n", EpochMs());
 
-    // Software rendering unless a driver is asked for (SDL_RENDER_DRIVER): without a GPU the GL
-    // path is a CPU rasteriser that costs more memory and time than drawing only what changed.
-    const char* wanted = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    if (wanted && *wanted)
-        b->renderer_ = SDL_CreateRenderer(b->window_, -1, options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    if (!b->renderer_) b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!b->renderer_) {
-        error = std::string("no renderer for the window: ") + SDL_GetError();
+    // We paint in software into the window's own surface (shared memory on X11): without a GPU
+    // the GL path is a CPU rasteriser that costs more memory and time than painting only what
+    // changed.
+    SDL_Surface* surface = SDL_GetWindowSurface(b->window_);
+    if (!surface) {
+        error = std::string("no display: the window can't be drawn to: ") + SDL_GetError();
         return nullptr;
     }
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(b->renderer_, &info);
-    bool incremental = std::string_view(info.name) == "software";
-    SDL_SetRenderDrawColor(b->renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(b->renderer_);
-    SDL_RenderPresent(b->renderer_);
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    SDL_UpdateWindowSurface(b->window_);
 
     if (!TTF_WasInit() && TTF_Init() != 0) {
         error = std::string("no font engine: ") + TTF_GetError();
         return nullptr;
     }
-    b->painter_ = std::make_unique<Painter>(b->renderer_, options.assetFolder, incremental);
+    b->painter_ = std::make_unique<Painter>(options.assetFolder);
     b->audio_ = std::make_unique<SdlAudio>();
     std::string audioError;
     if (!b->audio_->Open(audioError) && b->timing_)
@@ -121,7 +115,6 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::Create(const SdlOptions& opt
 SdlWindowBackend::~SdlWindowBackend() {
     audio_.reset();
     painter_.reset();
-    if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     if (TTF_WasInit()) TTF_Quit();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -152,8 +145,9 @@ Viewport SdlWindowBackend::ViewportFor(int outputW, int outputH) const {
 }
 
 Viewport SdlWindowBackend::viewport() const {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    // The window surface is what we paint, so its size is the output size.
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    int w = surface ? surface->w : 0, h = surface ? surface->h : 0;
     return ViewportFor(w, h);
 }
 
@@ -258,10 +252,10 @@ void SdlWindowBackend::PointerUp(Vector2 p, Input& input) {
 
 bool SdlWindowBackend::PumpEvents(Engine& engine, Input& input) {
     engine_ = &engine;
-    int ww = 0, wh = 0, ow = 0, oh = 0;
+    int ww = 0, wh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-    pixelRatio_ = ww > 0 ? static_cast<float>(ow) / static_cast<float>(ww) : 1.0f;
+    Viewport vp = viewport();
+    pixelRatio_ = ww > 0 ? static_cast<float>(vp.outputW) / static_cast<float>(ww) : 1.0f;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -289,17 +283,20 @@ bool SdlWindowBackend::PumpEvents(Engine& engine, Input& input) {
                 PointerDown(LogicalFromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
                             engine, input);
             else
-                PointerUp(LogicalFromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)), input);
+                PointerUp(LogicalFromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
+                          input);
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-            PointerMove(LogicalFromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)), input);
+            PointerMove(LogicalFromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)),
+                        input);
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
             // The first finger down is the pointer until it lifts; other fingers are ignored.
-            Vector2 p = LogicalFromWindow(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh));
+            Vector2 p =
+                LogicalFromWindow(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh));
             if (e.type == SDL_FINGERDOWN) {
                 if (finger_) break;
                 finger_ = e.tfinger.fingerId;
@@ -335,16 +332,62 @@ void SdlWindowBackend::Render(Engine& engine) {
     engine_ = &engine;
     audio_->Tick(engine);
     if (hidden_) return;
-    Viewport vp = viewport();
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return;
+    Viewport vp = ViewportFor(surface->w, surface->h);
+    // Paint straight into the window's surface when it has our layout (it keeps its picture
+    // between frames); else into our own buffer, converted as it is presented.
+    Uint32 format = surface->format->format;
+    direct_ =
+        (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) && !SDL_MUSTLOCK(surface);
+    std::uint32_t* target = nullptr;
+    int stride = 0;
+    if (direct_) {
+        target = static_cast<std::uint32_t*>(surface->pixels);
+        stride = surface->pitch / 4;
+        back_.clear();
+    } else {
+        if (back_.size() != static_cast<std::size_t>(surface->w) * surface->h)
+            back_.assign(static_cast<std::size_t>(surface->w) * surface->h, 0xff000000u);
+        target = back_.data();
+        stride = surface->w;
+    }
+    if (target != lastTarget_ || surface->w != backW_ || surface->h != backH_)
+        forceFull_ = true; // a new surface
+    lastTarget_ = target;
+    backW_ = surface->w;
+    backH_ = surface->h;
     builder_.Build(engine, vp, Overlay(engine), cmds_);
     Camera* camera = engine.mainCamera();
     Color background = camera ? camera->background : Color::Black();
-    bool painted = painter_->Paint(cmds_, vp, background, forceFull_, engine.log());
+    bool painted = painter_->Paint(cmds_, vp, background, forceFull_, engine.log(), target, stride, painted_);
     forceFull_ = false;
     if (!painted) return;
-    SDL_RenderPresent(renderer_);
+    Present(surface, painted_);
     if (timing_ && !firstPresented_) std::fprintf(stderr, "moonbrook-timing: first-frame %.1f\n", EpochMs());
     firstPresented_ = true;
+}
+
+void SdlWindowBackend::Present(SDL_Surface* surface, const std::vector<PixelRect>& rects) {
+    updates_.clear();
+    for (const PixelRect& r : rects) {
+        PixelRect c = r.Intersect({0, 0, backW_, backH_});
+        if (c.empty()) continue;
+        if (!direct_) {
+            const std::uint32_t* from = back_.data() + static_cast<std::size_t>(c.y) * backW_ + c.x;
+            auto* to = static_cast<Uint8*>(surface->pixels) +
+                       static_cast<std::ptrdiff_t>(c.y) * surface->pitch +
+                       c.x * surface->format->BytesPerPixel;
+            bool locked = SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) == 0;
+            SDL_ConvertPixels(c.w, c.h, SDL_PIXELFORMAT_RGB888, from, backW_ * 4, surface->format->format, to,
+                              surface->pitch);
+            if (locked) SDL_UnlockSurface(surface);
+        }
+        updates_.push_back({c.x, c.y, c.w, c.h});
+    }
+    if (!updates_.empty())
+        SDL_UpdateWindowSurfaceRects(window_, updates_.data(), static_cast<int>(updates_.size()));
+    ++presented_;
 }
 
 void SdlWindowBackend::PlayOneShot(const AudioClip& clip, float volume) {
@@ -361,7 +404,8 @@ void SdlWindowBackend::OpenURL(const std::string& url) {
     bool clean = std::none_of(url.begin(), url.end(),
                               [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == 0x7f; });
     if (!web || !clean) {
-        if (engine_) engine_->log().Write("Not opening '" + url + "': only http and https addresses are opened");
+        if (engine_)
+            engine_->log().Write("Not opening '" + url + "': only http and https addresses are opened");
         return;
     }
 #if SDL_VERSION_ATLEAST(2, 0, 14)
@@ -392,34 +436,39 @@ bool SdlWindowBackend::Screenshot(const std::filesystem::path& file, std::string
         return false;
     }
     int w = static_cast<int>(logical_.x), h = static_cast<int>(logical_.y);
-    SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-    if (!target || SDL_SetRenderTarget(renderer_, target) != 0) {
-        error = std::string("screenshot: ") + SDL_GetError();
-        if (target) SDL_DestroyTexture(target);
-        return false;
-    }
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h, 0xff000000u);
     Viewport vp = ViewportFor(w, h);
     builder_.Build(*engine_, vp, Overlay(*engine_), cmds_);
     Camera* camera = engine_->mainCamera();
-    painter_->PaintAll(cmds_, vp, camera ? camera->background : Color::Black(), engine_->log());
-    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
-    int read = shot ? SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels, shot->pitch) : -1;
-    if (read != 0) error = std::string("screenshot: ") + SDL_GetError();
-    SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_DestroyTexture(target);
-    forceFull_ = true;
-    if (read == 0 && IMG_SavePNG(shot, file.string().c_str()) != 0) {
+    painter_->PaintAll(cmds_, vp, camera ? camera->background : Color::Black(), engine_->log(), pixels.data(),
+                       w);
+    SDL_Surface* frame =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGB888);
+    SDL_Surface* rgb = frame ? SDL_ConvertSurfaceFormat(frame, SDL_PIXELFORMAT_RGB24, 0) : nullptr;
+    bool ok = rgb != nullptr;
+    if (!ok) error = std::string("screenshot: ") + SDL_GetError();
+    if (ok && IMG_SavePNG(rgb, file.string().c_str()) != 0) {
         error = "cannot write " + file.string() + ": " + IMG_GetError();
-        read = -1;
+        ok = false;
     }
-    if (shot) SDL_FreeSurface(shot);
-    return read == 0;
+    if (rgb) SDL_FreeSurface(rgb);
+    if (frame) SDL_FreeSurface(frame);
+    return ok;
 }
 
 bool SdlWindowBackend::ReadWindow(std::vector<std::uint32_t>& pixels, int& w, int& h) {
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return false;
+    w = surface->w;
+    h = surface->h;
     pixels.assign(static_cast<std::size_t>(w) * h, 0);
-    return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) == 0;
+    bool locked = SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) == 0;
+    int rc = SDL_ConvertPixels(w, h, surface->format->format, surface->pixels, surface->pitch,
+                               SDL_PIXELFORMAT_RGB888, pixels.data(), w * 4);
+    if (locked) SDL_UnlockSurface(surface);
+    for (auto& p : pixels)
+        p &= 0x00ffffffu;
+    return rc == 0;
 }
 
 } // namespace sdl

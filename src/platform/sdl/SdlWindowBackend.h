@@ -40,7 +40,6 @@ public:
 
     // --- tests, benchmarks, tools
     SDL_Window* window() const { return window_; }
-    SDL_Renderer* renderer() const { return renderer_; }
     Painter& painter() { return *painter_; }
     const SdlAudio& audio() const { return *audio_; }
     bool houseAdShowing() const { return cardUp_; }
@@ -49,8 +48,9 @@ public:
     void SetFramePacing(bool on) { pacing_ = on; }
     // The next frame is painted whole, whatever changed.
     void RequestFullPaint() { forceFull_ = true; }
-    // What the window shows now, at its own pixel size (0xAARRGGBB).
+    // What the window shows now, at its own pixel size (0x00RRGGBB).
     bool ReadWindow(std::vector<std::uint32_t>& pixels, int& w, int& h);
+    long framesPresented() const { return presented_; }
 
 private:
     SdlWindowBackend() = default;
@@ -64,10 +64,19 @@ private:
     void PointerUp(Vector2 logical, Input& input);
     AdOverlay Overlay(Engine& engine) const;
     void ToggleFullscreen();
+    void Present(SDL_Surface* surface, const std::vector<PixelRect>& rects);
 
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<Painter> painter_;
+    // The picture the window shows is kept between frames so only changes are painted: in the
+    // window's surface itself, or in back_ when the surface's layout isn't ours.
+    std::vector<std::uint32_t> back_;
+    bool direct_ = true;
+    const std::uint32_t* lastTarget_ = nullptr;
+    int backW_ = 0, backH_ = 0;
+    std::vector<PixelRect> painted_;
+    std::vector<SDL_Rect> updates_;
+    long presented_ = 0;
     std::unique_ptr<SdlAudio> audio_;
     DrawListBuilder builder_;
     std::vector<DrawCmd> cmds_;

@@ -3,6 +3,8 @@
 #include "platform/Log.h"
 #include "platform/sdl/DrawList.h"
 
+#include <SDL2/SDL.h>
+
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
@@ -17,14 +19,9 @@ namespace {
 constexpr int kMaxSide = 4096;
 constexpr std::uint64_t kMaxIdleFrames = 1800; // half a minute at 60 frames a second
 
-bool Opaque(const SDL_Surface* s) {
-    if (!s->format->Amask) return true;
-    for (int y = 0; y < s->h; ++y) {
-        auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < s->w; ++x)
-            if ((row[x] & s->format->Amask) != s->format->Amask) return false;
-    }
-    return true;
+// An SDL surface over a buffer's pixels (no copy), for SDL's resampler.
+SDL_Surface* Wrap(PixelBuffer& b) {
+    return SDL_CreateRGBSurfaceWithFormatFrom(b.px.data(), b.w, b.h, 32, b.w * 4, SDL_PIXELFORMAT_ARGB8888);
 }
 
 std::optional<float> Number(std::string_view s) {
@@ -50,8 +47,8 @@ std::optional<std::string_view> Attribute(std::string_view tag, std::string_view
 }
 } // namespace
 
-SpriteCache::SpriteCache(SDL_Renderer* renderer, std::filesystem::path spritesFolder, std::size_t budgetBytes)
-    : renderer_(renderer), folder_(std::move(spritesFolder)), budget_(budgetBytes) {}
+SpriteCache::SpriteCache(std::filesystem::path spritesFolder, std::size_t budgetBytes)
+    : folder_(std::move(spritesFolder)), budget_(budgetBytes) {}
 
 SpriteCache::~SpriteCache() {
     for (auto& [key, e] : entries_)
@@ -61,7 +58,8 @@ SpriteCache::~SpriteCache() {
 bool SpriteCache::IsValidName(std::string_view name) {
     if (name.empty() || name.size() > 128) return false;
     return std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+               c == '-';
     });
 }
 
@@ -84,7 +82,8 @@ std::optional<Vector2> SpriteCache::DeclaredSize(std::string_view svg) {
     auto w = Attribute(tag, "width"), h = Attribute(tag, "height");
     if (w && h) {
         auto wv = Number(*w), hv = Number(*h);
-        if (wv && hv && *wv > 0 && *hv > 0 && w->find('%') == std::string_view::npos) return Vector2{*wv, *hv};
+        if (wv && hv && *wv > 0 && *hv > 0 && w->find('%') == std::string_view::npos)
+            return Vector2{*wv, *hv};
     }
     if (auto vb = Attribute(tag, "viewBox")) {
         float v[4];
@@ -138,16 +137,6 @@ std::optional<Vector2> SpriteCache::NaturalSize(const std::string& name) {
     return src->natural;
 }
 
-bool SpriteCache::MakeTexture(Entry& e, SDL_Surface* from) {
-    e.pic.texture = SDL_CreateTextureFromSurface(renderer_, from);
-    if (!e.pic.texture) return false;
-    SDL_SetTextureBlendMode(e.pic.texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(e.pic.texture, SDL_ScaleModeLinear);
-    e.bytes += static_cast<std::size_t>(from->w) * from->h * 4;
-    bytes_ += static_cast<std::size_t>(from->w) * from->h * 4;
-    return true;
-}
-
 SpriteCache::Entry* SpriteCache::Master(const std::string& name, Source& src, int w, int h) {
     int step = ScaleStep(src.natural, w, h);
     std::uint64_t key = Key(name, step, 0, true);
@@ -172,8 +161,9 @@ SpriteCache::Entry* SpriteCache::Master(const std::string& name, Source& src, in
     ++rasterised_;
     SDL_Surface* surface = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
     if (raw) SDL_FreeSurface(raw);
-    if (!surface) {
+    if (!surface || SDL_LockSurface(surface) != 0) {
         if (log_) log_->Write("Sprite '" + name + "' couldn't be drawn: " + SDL_GetError());
+        if (surface) SDL_FreeSurface(surface);
         src.missing = true;
         return nullptr;
     }
@@ -183,34 +173,51 @@ SpriteCache::Entry* SpriteCache::Master(const std::string& name, Source& src, in
     e.h = surface->h;
     e.step = step;
     e.master = true;
-    e.surface = surface;
-    e.bytes = static_cast<std::size_t>(surface->w) * surface->h * 4;
+    PixelBuffer& b = e.pic.pixels;
+    b.w = surface->w;
+    b.h = surface->h;
+    b.px.resize(static_cast<std::size_t>(b.w) * b.h);
+    for (int y = 0; y < b.h; ++y) {
+        auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(surface->pixels) +
+                                                           y * surface->pitch);
+        for (int x = 0; x < b.w; ++x)
+            b.px[static_cast<std::size_t>(y) * b.w + x] = Premultiply(row[x]);
+    }
+    SDL_UnlockSurface(surface);
+    SDL_FreeSurface(surface);
+    b.opaque = AllOpaque(b);
+    e.bytes = b.bytes();
     bytes_ += e.bytes;
-    e.pic.w = surface->w;
-    e.pic.h = surface->h;
     e.pic.serial = ++serial_;
-    e.pic.opaque = Opaque(surface);
     return &(entries_[key] = std::move(e));
 }
 
-SpriteCache::Entry* SpriteCache::Exact(const std::string& name, Entry& master, int w, int h, std::uint64_t key) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!s) return nullptr;
-    int ok = (w == master.surface->w && h == master.surface->h)
-                 ? SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, master.surface->pixels, master.surface->pitch,
-                                     SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch)
-                 : SDL_SoftStretchLinear(master.surface, nullptr, s, nullptr);
+SpriteCache::Entry* SpriteCache::Exact(const std::string& name, Entry& master, int w, int h,
+                                       std::uint64_t key) {
     Entry e;
     e.name = name;
     e.w = w;
     e.h = h;
-    e.pic.w = w;
-    e.pic.h = h;
+    PixelBuffer& b = e.pic.pixels;
+    PixelBuffer& m = master.pic.pixels;
+    b.w = w;
+    b.h = h;
+    if (w == m.w && h == m.h) {
+        b.px = m.px;
+    } else {
+        // Linear resampling of premultiplied pixels: no dark fringes at the edges.
+        b.px.resize(static_cast<std::size_t>(w) * h);
+        SDL_Surface* from = Wrap(m);
+        SDL_Surface* to = Wrap(b);
+        int ok = from && to ? SDL_SoftStretchLinear(from, nullptr, to, nullptr) : -1;
+        if (from) SDL_FreeSurface(from);
+        if (to) SDL_FreeSurface(to);
+        if (ok != 0) return nullptr;
+    }
+    b.opaque = AllOpaque(b);
+    e.bytes = b.bytes();
+    bytes_ += e.bytes;
     e.pic.serial = ++serial_;
-    e.pic.opaque = ok == 0 && Opaque(s);
-    bool made = ok == 0 && MakeTexture(e, s);
-    SDL_FreeSurface(s);
-    if (!made) return nullptr;
     auto it = entries_.find(key);
     if (it != entries_.end()) {
         Free(it->second);
@@ -224,8 +231,8 @@ const Picture* SpriteCache::Get(const std::string& name, int w, int h, bool make
     w = std::min(w, kMaxSide);
     h = std::min(h, kMaxSide);
     std::uint64_t key = Key(name, w, h, false);
-    if (auto it = entries_.find(key);
-        it != entries_.end() && !it->second.master && it->second.w == w && it->second.h == h && it->second.name == name) {
+    if (auto it = entries_.find(key); it != entries_.end() && !it->second.master && it->second.w == w &&
+                                      it->second.h == h && it->second.name == name) {
         it->second.lastUsed = frame_;
         return &it->second.pic;
     }
@@ -240,15 +247,11 @@ const Picture* SpriteCache::Get(const std::string& name, int w, int h, bool make
             return &exact->pic;
         }
     }
-    if (!master->pic.texture && !MakeTexture(*master, master->surface)) return nullptr;
     return &master->pic;
 }
 
 void SpriteCache::Free(Entry& e) {
-    if (e.pic.texture) SDL_DestroyTexture(e.pic.texture);
-    if (e.surface) SDL_FreeSurface(e.surface);
-    e.pic.texture = nullptr;
-    e.surface = nullptr;
+    e.pic.pixels = {};
     bytes_ -= std::min(bytes_, e.bytes);
     e.bytes = 0;
 }

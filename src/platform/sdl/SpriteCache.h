@@ -5,8 +5,7 @@
 #pragma once
 
 #include "platform/Math.h"
-
-#include <SDL2/SDL.h>
+#include "platform/sdl/Compositor.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -23,15 +22,13 @@ class Log;
 namespace mb::sdl {
 
 struct Picture {
-    SDL_Texture* texture = nullptr;
-    int w = 0, h = 0;
+    PixelBuffer pixels;
     std::uint64_t serial = 0; // unique for the life of the cache: a new picture never reuses one
-    bool opaque = false;      // every pixel fully opaque (drawn without blending)
 };
 
 class SpriteCache {
 public:
-    SpriteCache(SDL_Renderer* renderer, std::filesystem::path spritesFolder, std::size_t budgetBytes);
+    SpriteCache(std::filesystem::path spritesFolder, std::size_t budgetBytes);
     ~SpriteCache();
     SpriteCache(const SpriteCache&) = delete;
     SpriteCache& operator=(const SpriteCache&) = delete;
@@ -65,7 +62,6 @@ private:
         std::string name;
         int w = 0, h = 0, step = 0;
         bool master = false;
-        SDL_Surface* surface = nullptr; // masters keep their pixels to resample from
         Picture pic;
         std::size_t bytes = 0;
         std::uint64_t lastUsed = 0;
@@ -74,10 +70,8 @@ private:
     Source* SourceOf(const std::string& name);
     Entry* Master(const std::string& name, Source& src, int w, int h);
     Entry* Exact(const std::string& name, Entry& master, int w, int h, std::uint64_t key);
-    bool MakeTexture(Entry& e, SDL_Surface* from);
     void Free(Entry& e);
 
-    SDL_Renderer* renderer_;
     std::filesystem::path folder_;
     std::size_t budget_;
     Log* log_ = nullptr;

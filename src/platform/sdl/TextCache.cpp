@@ -38,11 +38,13 @@ std::optional<std::filesystem::path> TextCache::FindFont(const std::filesystem::
             if (e.is_regular_file(ec) && (ext == ".ttf" || ext == ".TTF")) found.push_back(e.path());
         };
         if (recursive) {
-            for (auto it = fs::recursive_directory_iterator(dir, fs::directory_options::skip_permission_denied, ec);
+            for (auto it =
+                     fs::recursive_directory_iterator(dir, fs::directory_options::skip_permission_denied, ec);
                  !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
                 consider(*it);
         } else {
-            for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+            for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator();
+                 it.increment(ec))
                 consider(*it);
         }
         if (found.empty()) return std::nullopt;
@@ -51,16 +53,17 @@ std::optional<std::filesystem::path> TextCache::FindFont(const std::filesystem::
     };
     if (!assetFolder.empty())
         if (auto bundled = firstTtf(assetFolder / "fonts", false)) return bundled;
-    for (const char* p : {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-                          "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf", "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf",
-                          "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf",
-                          "/usr/share/fonts/truetype/freefont/FreeSansBold.ttf"})
+    for (const char* p :
+         {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf",
+          "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf",
+          "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf",
+          "/usr/share/fonts/truetype/freefont/FreeSansBold.ttf"})
         if (fs::is_regular_file(p, ec)) return fs::path(p);
     return firstTtf("/usr/share/fonts", true);
 }
 
-TextCache::TextCache(SDL_Renderer* renderer, const std::filesystem::path& assetFolder, std::size_t budgetBytes)
-    : renderer_(renderer), budget_(budgetBytes) {
+TextCache::TextCache(const std::filesystem::path& assetFolder, std::size_t budgetBytes)
+    : budget_(budgetBytes) {
     if (auto path = FindFont(assetFolder)) {
         std::ifstream in(*path, std::ios::binary);
         font_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -100,14 +103,23 @@ TextCache::Fonts* TextCache::FontsFor(int px) {
     return &(fonts_[px] = f);
 }
 
-SDL_Texture* TextCache::Upload(SDL_Surface* s, std::size_t& bytes) {
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
-    if (t) {
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-        bytes += static_cast<std::size_t>(s->w) * s->h * 4;
+bool TextCache::Convert(SDL_Surface* s, PixelBuffer& out) {
+    SDL_Surface* argb = s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (!argb) return false;
+    out.w = argb->w;
+    out.h = argb->h;
+    out.px.resize(static_cast<std::size_t>(out.w) * out.h);
+    SDL_LockSurface(argb);
+    for (int y = 0; y < out.h; ++y) {
+        auto* row =
+            reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+        for (int x = 0; x < out.w; ++x)
+            out.px[static_cast<std::size_t>(y) * out.w + x] = Premultiply(row[x]);
     }
-    return t;
+    SDL_UnlockSurface(argb);
+    SDL_FreeSurface(argb);
+    out.opaque = false;
+    return out.w > 0 && out.h > 0;
 }
 
 const TextPicture* TextCache::Get(const std::string& text, int px, bool outline, Text::Align align) {
@@ -121,8 +133,8 @@ const TextPicture* TextCache::Get(const std::string& text, int px, bool outline,
     if (!multiline) align = Text::Align::Center; // one line: alignment is placement, not shape
     std::uint64_t key = Hasher().Add(text).Add(px).Add(outline).Add(align).value();
     auto it = entries_.find(key);
-    if (it != entries_.end() && it->second.text == text && it->second.px == px && it->second.outline == outline &&
-        it->second.align == align) {
+    if (it != entries_.end() && it->second.text == text && it->second.px == px &&
+        it->second.outline == outline && it->second.align == align) {
         it->second.lastUsed = frame_;
         return &it->second.pic;
     }
@@ -141,23 +153,18 @@ const TextPicture* TextCache::Get(const std::string& text, int px, bool outline,
     e.align = align;
     SDL_Surface* fill = render(f->fill);
     SDL_Surface* under = outline ? render(f->outline) : nullptr;
-    if (fill) {
-        e.pic.fill = Upload(fill, e.bytes);
-        e.pic.w = fill->w;
-        e.pic.h = fill->h;
-    }
-    if (under) {
-        e.pic.outline = Upload(under, e.bytes);
+    bool ok = Convert(fill, e.pic.fill);
+    e.pic.w = e.pic.fill.w;
+    e.pic.h = e.pic.fill.h;
+    if (ok && Convert(under, e.pic.outline)) {
         e.pic.pad = OutlineWidth(px);
-        e.pic.w = under->w;
-        e.pic.h = under->h;
+        e.pic.w = e.pic.outline.w;
+        e.pic.h = e.pic.outline.h;
     }
     if (fill) SDL_FreeSurface(fill);
     if (under) SDL_FreeSurface(under);
-    if (!e.pic.fill) {
-        if (e.pic.outline) SDL_DestroyTexture(e.pic.outline);
-        return nullptr; // nothing to draw (blank text) or out of memory
-    }
+    if (!ok) return nullptr; // nothing to draw (blank text) or out of memory
+    e.bytes = e.pic.fill.bytes() + e.pic.outline.bytes();
     e.pic.serial = ++serial_;
     e.lastUsed = frame_;
     bytes_ += e.bytes;
@@ -169,9 +176,8 @@ const TextPicture* TextCache::Get(const std::string& text, int px, bool outline,
 }
 
 void TextCache::Free(Entry& e) {
-    if (e.pic.fill) SDL_DestroyTexture(e.pic.fill);
-    if (e.pic.outline) SDL_DestroyTexture(e.pic.outline);
-    e.pic.fill = e.pic.outline = nullptr;
+    e.pic.fill = {};
+    e.pic.outline = {};
     bytes_ -= std::min(bytes_, e.bytes);
     e.bytes = 0;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/UI.h"
+#include "platform/sdl/Compositor.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
@@ -23,16 +24,16 @@ class Log;
 namespace mb::sdl {
 
 struct TextPicture {
-    SDL_Texture* fill = nullptr;
-    SDL_Texture* outline = nullptr; // drawn under the fill, `pad` pixels larger on every side
-    int w = 0, h = 0;               // the whole picture (outline included)
+    PixelBuffer fill;
+    PixelBuffer outline; // drawn under the fill, `pad` pixels larger on every side (or empty)
+    int w = 0, h = 0;    // the whole picture (outline included)
     int pad = 0;
     std::uint64_t serial = 0;
 };
 
 class TextCache {
 public:
-    TextCache(SDL_Renderer* renderer, const std::filesystem::path& assetFolder, std::size_t budgetBytes);
+    TextCache(const std::filesystem::path& assetFolder, std::size_t budgetBytes);
     ~TextCache();
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
@@ -64,10 +65,9 @@ private:
         std::uint64_t lastUsed = 0;
     };
     Fonts* FontsFor(int px);
-    SDL_Texture* Upload(SDL_Surface* s, std::size_t& bytes);
+    static bool Convert(SDL_Surface* s, PixelBuffer& out);
     void Free(Entry& e);
 
-    SDL_Renderer* renderer_;
     std::filesystem::path fontPath_;
     std::vector<char> font_;
     std::map<int, Fonts> fonts_;
