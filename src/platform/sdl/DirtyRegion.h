@@ -20,7 +20,7 @@ struct FrameEntry {
 
 class DirtyTiles {
 public:
-    static constexpr int kTile = 32;
+    static constexpr int kTile = 16;
     void Reset(int outputW, int outputH);
     void Mark(const PixelRect& r);
     bool any() const { return marked_ > 0; }

@@ -67,7 +67,8 @@ bool Painter::ResolveSprite(const DrawCmd& c, bool exactAlways, const FrameEntry
     // A size held for two frames is worth its own picture; a size that changes every frame
     // (a scale animation) is drawn scaled from the master.
     bool settled = was && was->sizeKey == e.sizeKey;
-    const Picture* pic = sprites_.Get(*c.name, w, h, exactAlways || settled || w * h <= kAlwaysExactArea);
+    const Picture* pic =
+        sprites_.Get(*c.name, w, h, exactAlways || settled || w * h <= kAlwaysExactArea, !exactAlways);
     if (!pic) return false;
     const PixelBuffer& px = pic->pixels;
     b.pic = &px;
@@ -198,6 +199,7 @@ bool Painter::Paint(const std::vector<DrawCmd>& cmds, const Viewport& vp, Color 
     painted.clear();
     sprites_.SetLog(&log);
     texts_.SetLog(&log);
+    sprites_.Poll();
     Resolve(cmds, vp, false, havePrevious_ ? &before_ : nullptr, blits_, after_);
     bool sameSetup = havePrevious_ && vp == lastViewport_ && background == lastBackground_;
     if (!full && sameSetup) {
@@ -236,6 +238,7 @@ void Painter::PaintAll(const std::vector<DrawCmd>& cmds, const Viewport& vp, Col
                        std::uint32_t* target, int stride) {
     sprites_.SetLog(&log);
     texts_.SetLog(&log);
+    sprites_.Flush(); // a screenshot shows every picture sharp
     std::vector<Blit> blits;
     std::vector<FrameEntry> entries;
     Resolve(cmds, vp, true, nullptr, blits, entries);

@@ -18,6 +18,7 @@ namespace mb::sdl {
 namespace {
 constexpr int kMaxSide = 4096;
 constexpr std::uint64_t kMaxIdleFrames = 1800; // half a minute at 60 frames a second
+constexpr int kPreviewArea = 400 * 400;        // masters this large are previewed first
 
 // An SDL surface over a buffer's pixels (no copy), for SDL's resampler.
 SDL_Surface* Wrap(PixelBuffer& b) {
@@ -51,8 +52,105 @@ SpriteCache::SpriteCache(std::filesystem::path spritesFolder, std::size_t budget
     : folder_(std::move(spritesFolder)), budget_(budgetBytes) {}
 
 SpriteCache::~SpriteCache() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+        jobs_.clear();
+    }
+    wake_.notify_all();
+    if (worker_.joinable()) worker_.join();
     for (auto& [key, e] : entries_)
         Free(e);
+}
+
+bool SpriteCache::Rasterise(const std::string& svg, int w, int h, PixelBuffer& b) {
+    SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+#if SDL_IMAGE_VERSION_ATLEAST(2, 6, 0)
+    SDL_Surface* raw = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+#else
+    // Older SDL2_image rasterises at the declared size only; the exact pictures are resampled.
+    SDL_Surface* raw = rw ? IMG_LoadSVG_RW(rw) : nullptr;
+#endif
+    if (rw) SDL_RWclose(rw);
+    SDL_Surface* surface = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (raw) SDL_FreeSurface(raw);
+    if (!surface || SDL_LockSurface(surface) != 0) {
+        if (surface) SDL_FreeSurface(surface);
+        return false;
+    }
+    b.w = surface->w;
+    b.h = surface->h;
+    b.px.resize(static_cast<std::size_t>(b.w) * b.h);
+    for (int y = 0; y < b.h; ++y) {
+        auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(surface->pixels) +
+                                                           y * surface->pitch);
+        for (int x = 0; x < b.w; ++x)
+            b.px[static_cast<std::size_t>(y) * b.w + x] = Premultiply(row[x]);
+    }
+    SDL_UnlockSurface(surface);
+    SDL_FreeSurface(surface);
+    b.opaque = AllOpaque(b);
+    return b.w > 0 && b.h > 0;
+}
+
+void SpriteCache::Work() {
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [&] { return stop_ || !jobs_.empty(); });
+            if (stop_) return;
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+            ++busy_;
+        }
+        job.ok = Rasterise(job.svg, job.w, job.h, job.result);
+        std::lock_guard lock(mutex_);
+        --busy_;
+        done_.push_back(std::move(job));
+    }
+}
+
+int SpriteCache::pending() const {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(jobs_.size() + done_.size()) + busy_;
+}
+
+void SpriteCache::Flush() {
+    for (Poll(); pending() > 0; Poll())
+        SDL_Delay(1);
+}
+
+void SpriteCache::Poll() {
+    std::deque<Job> finished;
+    {
+        std::lock_guard lock(mutex_);
+        if (done_.empty()) return;
+        finished.swap(done_);
+    }
+    for (Job& job : finished) {
+        auto it = entries_.find(job.key);
+        if (it == entries_.end() || !it->second.preview || it->second.name != job.name || !job.ok) continue;
+        Entry& e = it->second;
+        bytes_ -= std::min(bytes_, e.bytes);
+        e.pic.pixels = std::move(job.result);
+        e.w = e.pic.pixels.w;
+        e.h = e.pic.pixels.h;
+        e.bytes = e.pic.pixels.bytes();
+        bytes_ += e.bytes;
+        e.pic.serial = ++serial_;
+        e.preview = false;
+        ++rasterised_;
+        // Exact sizes made from the preview are blurred: make them again from the sharp master.
+        for (auto x = entries_.begin(); x != entries_.end();) {
+            if (!x->second.master && x->second.name == job.name) {
+                Free(x->second);
+                x = entries_.erase(x);
+            } else {
+                ++x;
+            }
+        }
+    }
 }
 
 bool SpriteCache::IsValidName(std::string_view name) {
@@ -137,11 +235,13 @@ std::optional<Vector2> SpriteCache::NaturalSize(const std::string& name) {
     return src->natural;
 }
 
-SpriteCache::Entry* SpriteCache::Master(const std::string& name, Source& src, int w, int h) {
+SpriteCache::Entry* SpriteCache::Master(const std::string& name, Source& src, int w, int h,
+                                        bool allowPreview) {
     int step = ScaleStep(src.natural, w, h);
     std::uint64_t key = Key(name, step, 0, true);
     auto it = entries_.find(key);
-    if (it != entries_.end() && it->second.master && it->second.name == name && it->second.step == step)
+    if (it != entries_.end() && it->second.master && it->second.name == name && it->second.step == step &&
+        (allowPreview || !it->second.preview))
         return &it->second;
     if (it != entries_.end()) {
         Free(it->second);
@@ -150,45 +250,37 @@ SpriteCache::Entry* SpriteCache::Master(const std::string& name, Source& src, in
     float s = std::pow(2.0f, step / 2.0f);
     int mw = std::clamp(static_cast<int>(std::ceil(src.natural.x * s)), 1, kMaxSide);
     int mh = std::clamp(static_cast<int>(std::ceil(src.natural.y * s)), 1, kMaxSide);
-    SDL_RWops* rw = SDL_RWFromConstMem(src.svg.data(), static_cast<int>(src.svg.size()));
-#if SDL_IMAGE_VERSION_ATLEAST(2, 6, 0)
-    SDL_Surface* raw = rw ? IMG_LoadSizedSVG_RW(rw, mw, mh) : nullptr;
-#else
-    // Older SDL2_image rasterises at the declared size only; the exact pictures are resampled.
-    SDL_Surface* raw = rw ? IMG_LoadSVG_RW(rw) : nullptr;
-#endif
-    if (rw) SDL_RWclose(rw);
-    ++rasterised_;
-    SDL_Surface* surface = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-    if (raw) SDL_FreeSurface(raw);
-    if (!surface || SDL_LockSurface(surface) != 0) {
+    bool preview = allowPreview && mw * mh >= kPreviewArea;
+    Entry e;
+    if (!Rasterise(src.svg, preview ? (mw + 1) / 2 : mw, preview ? (mh + 1) / 2 : mh, e.pic.pixels)) {
         if (log_) log_->Write("Sprite '" + name + "' couldn't be drawn: " + SDL_GetError());
-        if (surface) SDL_FreeSurface(surface);
         src.missing = true;
         return nullptr;
     }
-    Entry e;
+    ++rasterised_;
     e.name = name;
-    e.w = surface->w;
-    e.h = surface->h;
+    e.w = e.pic.pixels.w;
+    e.h = e.pic.pixels.h;
     e.step = step;
     e.master = true;
-    PixelBuffer& b = e.pic.pixels;
-    b.w = surface->w;
-    b.h = surface->h;
-    b.px.resize(static_cast<std::size_t>(b.w) * b.h);
-    for (int y = 0; y < b.h; ++y) {
-        auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(surface->pixels) +
-                                                           y * surface->pitch);
-        for (int x = 0; x < b.w; ++x)
-            b.px[static_cast<std::size_t>(y) * b.w + x] = Premultiply(row[x]);
-    }
-    SDL_UnlockSurface(surface);
-    SDL_FreeSurface(surface);
-    b.opaque = AllOpaque(b);
-    e.bytes = b.bytes();
+    e.preview = preview;
+    e.bytes = e.pic.pixels.bytes();
     bytes_ += e.bytes;
     e.pic.serial = ++serial_;
+    if (preview) {
+        {
+            std::lock_guard lock(mutex_);
+            Job job;
+            job.key = key;
+            job.name = name;
+            job.svg = src.svg;
+            job.w = mw;
+            job.h = mh;
+            jobs_.push_back(std::move(job));
+        }
+        if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
+        wake_.notify_one();
+    }
     return &(entries_[key] = std::move(e));
 }
 
@@ -226,7 +318,7 @@ SpriteCache::Entry* SpriteCache::Exact(const std::string& name, Entry& master, i
     return &(entries_[key] = std::move(e));
 }
 
-const Picture* SpriteCache::Get(const std::string& name, int w, int h, bool makeExact) {
+const Picture* SpriteCache::Get(const std::string& name, int w, int h, bool makeExact, bool allowPreview) {
     if (w <= 0 || h <= 0) return nullptr;
     w = std::min(w, kMaxSide);
     h = std::min(h, kMaxSide);
@@ -238,7 +330,7 @@ const Picture* SpriteCache::Get(const std::string& name, int w, int h, bool make
     }
     Source* src = SourceOf(name);
     if (!src) return nullptr;
-    Entry* master = Master(name, *src, w, h);
+    Entry* master = Master(name, *src, w, h, allowPreview);
     if (!master) return nullptr;
     master->lastUsed = frame_;
     if (makeExact) {
