@@ -123,10 +123,11 @@ void DrawListBuilder::Build(Engine& engine, const Viewport& vp, AdOverlay overla
         DrawCmd back = BoxCmd(DrawCmd::Kind::Fill, kBannerBack, vp, strip);
         back.color = Color::Rgb(0x0c1840);
         out.push_back(back);
-        DrawCmd art = BoxCmd(DrawCmd::Kind::Sprite, kBannerArt, vp,
-                             {strip.x + 8, strip.y + 6, strip.w - 16, strip.h - 12});
+        // A band across the ad's picture, as a banner shows a slice of the advertised game.
+        DrawCmd art =
+            BoxCmd(DrawCmd::Kind::Sprite, kBannerArt, vp, {strip.x, strip.y + 4, strip.w, strip.h - 4});
         art.name = &kHouseAdSprite;
-        art.fit = true;
+        art.cover = true;
         out.push_back(art);
     }
     if (overlay.houseCard) {

@@ -32,7 +32,8 @@ struct DrawCmd {
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
     float angle = 0; // clockwise degrees on screen, about the centre
     bool flipX = false, flipY = false;
-    bool fit = false; // sprite: keep the picture's own aspect inside the box (ad art)
+    bool fit = false;   // sprite: keep the picture's own aspect inside the box (ad art)
+    bool cover = false; // sprite: fill the box with the picture's own aspect, cropping the rest
     Color color = Color::White();
     // Text
     int fontPx = 0;      // font size in output pixels, unscaled

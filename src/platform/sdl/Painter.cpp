@@ -63,6 +63,24 @@ bool Painter::ResolveSprite(const DrawCmd& c, bool exactAlways, const FrameEntry
         }
     }
     if (w <= 0 || h <= 0) return false;
+    float u0 = c.u0, v0 = c.v0, u1 = c.u1, v1 = c.v1;
+    if (c.cover) {
+        if (auto nat = sprites_.NaturalSize(*c.name)) {
+            // The whole picture, scaled to cover the box; the box shows its middle across and a
+            // band a little above its middle down (where pictures keep their subject).
+            float s = std::max(w / nat->x, h / nat->y);
+            int pw = std::max(w, Round(nat->x * s)), ph = std::max(h, Round(nat->y * s));
+            int cropX = (pw - w) / 2, cropY = static_cast<int>((ph - h) * 0.4f);
+            u0 = static_cast<float>(cropX) / pw;
+            u1 = static_cast<float>(cropX + w) / pw;
+            v0 = static_cast<float>(cropY) / ph;
+            v1 = static_cast<float>(cropY + h) / ph;
+            x -= cropX;
+            y -= cropY;
+            w = pw;
+            h = ph;
+        }
+    }
     e.sizeKey = w * 8192 + h;
     // A size held for two frames is worth its own picture; a size that changes every frame
     // (a scale animation) is drawn scaled from the master.
@@ -72,12 +90,12 @@ bool Painter::ResolveSprite(const DrawCmd& c, bool exactAlways, const FrameEntry
     if (!pic) return false;
     const PixelBuffer& px = pic->pixels;
     b.pic = &px;
-    b.src = {Round(c.u0 * px.w), Round(c.v0 * px.h), 0, 0};
-    b.src.w = Round(c.u1 * px.w) - b.src.x;
-    b.src.h = Round(c.v1 * px.h) - b.src.y;
-    b.dst = {x + Round(c.u0 * w), y + Round(c.v0 * h), 0, 0};
-    b.dst.w = x + Round(c.u1 * w) - b.dst.x;
-    b.dst.h = y + Round(c.v1 * h) - b.dst.y;
+    b.src = {Round(u0 * px.w), Round(v0 * px.h), 0, 0};
+    b.src.w = Round(u1 * px.w) - b.src.x;
+    b.src.h = Round(v1 * px.h) - b.src.y;
+    b.dst = {x + Round(u0 * w), y + Round(v0 * h), 0, 0};
+    b.dst.w = x + Round(u1 * w) - b.dst.x;
+    b.dst.h = y + Round(v1 * h) - b.dst.y;
     if (b.src.w <= 0 || b.src.h <= 0 || b.dst.w <= 0 || b.dst.h <= 0) return false;
     b.angle = std::fabs(c.angle) < 0.01f ? 0.0 : static_cast<double>(c.angle);
     b.flipX = c.flipX;
