@@ -47,11 +47,13 @@ void RunFrames(benchmark::State& state, mb::demo::DemoMode mode) {
     }
     long painted0 = w.backend->painter().stats().frames;
     long full0 = w.backend->painter().stats().fullFrames;
+    long long pixels0 = w.backend->painter().stats().pixels;
     for (auto _ : state)
         w.engine->RunFrame(1.0 / 60);
     double n = static_cast<double>(state.iterations());
     state.counters["painted"] = static_cast<double>(w.backend->painter().stats().frames - painted0) / n;
     state.counters["full"] = static_cast<double>(w.backend->painter().stats().fullFrames - full0) / n;
+    state.counters["px"] = static_cast<double>(w.backend->painter().stats().pixels - pixels0) / n;
 }
 
 void BM_StillBoardFrame(benchmark::State& state) {

@@ -77,6 +77,8 @@ int main(int argc, char** argv) {
             engine.backend().ShowHouseAd([&engine] { engine.log().Write("house ad closed"); });
         }
     }
+    std::fprintf(stderr, "demo: %lld frames in %.1f s\n", static_cast<long long>(engine.time().frameCount),
+                 engine.time().unscaledTime);
     if (!shot.empty()) {
         if (!engine.backend().Screenshot(shot, error)) {
             std::fprintf(stderr, "demo: %s\n", error.c_str());

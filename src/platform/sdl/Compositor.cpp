@@ -100,15 +100,20 @@ inline __m128i Scale4(__m128i s, __m128i k) {
 }
 #endif
 
-// One destination row: x from x0 to x1, source column from `col(x)`.
-template <Mode M, class Col>
+// One destination row: x from x0 to x1, source column from `col(x)`; `Contiguous` when the
+// source pixels of a row lie side by side (col(x) == x).
+template <Mode M, bool Contiguous = false, class Col>
 inline void Row(std::uint32_t* dst, const std::uint32_t* src, int x0, int x1, Col col, const Tint& t) {
     int x = x0;
 #if defined(__SSE2__)
     const __m128i k = TintFactors(t);
     for (; x + 4 <= x1; x += 4) {
-        __m128i s = _mm_set_epi32(static_cast<int>(src[col(x + 3)]), static_cast<int>(src[col(x + 2)]),
-                                  static_cast<int>(src[col(x + 1)]), static_cast<int>(src[col(x)]));
+        __m128i s;
+        if constexpr (Contiguous)
+            s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        else
+            s = _mm_set_epi32(static_cast<int>(src[col(x + 3)]), static_cast<int>(src[col(x + 2)]),
+                              static_cast<int>(src[col(x + 1)]), static_cast<int>(src[col(x)]));
         if constexpr (M != Mode::Plain) s = Scale4(s, k);
         __m128i alpha = _mm_srli_epi32(s, 24);
         int mask = _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128()));
@@ -197,18 +202,16 @@ void Compositor::Copy(const PixelBuffer& pic, SourceRect src, const PixelRect& d
         if (oneToOne && !flipX) {
             // The common case: straight rows.
             const std::uint32_t* s = srow + src.x - dst.x;
+            auto same = [](int x) { return x; };
             switch (mode) {
             case Mode::Plain:
-                Row<Mode::Plain>(
-                    drow, s, a.x, a.right(), [](int x) { return x; }, tint);
+                Row<Mode::Plain, true>(drow, s, a.x, a.right(), same, tint);
                 break;
             case Mode::Fade:
-                Row<Mode::Fade>(
-                    drow, s, a.x, a.right(), [](int x) { return x; }, tint);
+                Row<Mode::Fade, true>(drow, s, a.x, a.right(), same, tint);
                 break;
             case Mode::Tint:
-                Row<Mode::Tint>(
-                    drow, s, a.x, a.right(), [](int x) { return x; }, tint);
+                Row<Mode::Tint, true>(drow, s, a.x, a.right(), same, tint);
                 break;
             }
             continue;

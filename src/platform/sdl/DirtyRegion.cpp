@@ -30,30 +30,30 @@ float DirtyTiles::coverage() const {
     return tiles_.empty() ? 0.0f : static_cast<float>(marked_) / static_cast<float>(tiles_.size());
 }
 
-void DirtyTiles::Rects(std::vector<PixelRect>& out) const {
+void DirtyTiles::Runs(const std::vector<std::uint8_t>& tiles, int cols, int rows, int tile,
+                      std::vector<PixelRect>& out) const {
     out.clear();
-    if (!marked_) return;
     auto& open = open_;
     auto& next = next_;
     open.clear();
-    for (int row = 0; row < rows_; ++row) {
+    for (int row = 0; row < rows; ++row) {
         next.clear();
-        const std::uint8_t* line = &tiles_[static_cast<std::size_t>(row) * cols_];
-        for (int col = 0; col < cols_;) {
+        const std::uint8_t* line = &tiles[static_cast<std::size_t>(row) * cols];
+        for (int col = 0; col < cols;) {
             if (!line[col]) {
                 ++col;
                 continue;
             }
             int start = col;
-            while (col < cols_ && line[col])
+            while (col < cols && line[col])
                 ++col;
             auto same = std::find_if(open.begin(), open.end(),
                                      [&](const Run& o) { return o.c0 == start && o.c1 == col; });
             if (same != open.end()) {
-                out[same->rect].h += kTile;
+                out[same->rect].h += tile;
                 next.push_back(*same);
             } else {
-                out.push_back({start * kTile, row * kTile, (col - start) * kTile, kTile});
+                out.push_back({start * tile, row * tile, (col - start) * tile, tile});
                 next.push_back({start, col, out.size() - 1});
             }
         }
@@ -61,6 +61,23 @@ void DirtyTiles::Rects(std::vector<PixelRect>& out) const {
     }
     for (auto& r : out)
         r = r.Intersect({0, 0, w_, h_});
+}
+
+void DirtyTiles::Rects(std::vector<PixelRect>& out) const {
+    out.clear();
+    if (!marked_) return;
+    Runs(tiles_, cols_, rows_, kTile, out);
+    if (out.size() <= kMaxRects) return;
+    // Scattered changes make many small rectangles, and every one of them costs a pass over the
+    // frame's pictures: group the tiles four by four and take a few larger ones instead.
+    constexpr int k = 4;
+    int cols = (cols_ + k - 1) / k, rows = (rows_ + k - 1) / k;
+    coarse_.assign(static_cast<std::size_t>(cols) * rows, 0);
+    for (int row = 0; row < rows_; ++row)
+        for (int col = 0; col < cols_; ++col)
+            if (tiles_[static_cast<std::size_t>(row) * cols_ + col])
+                coarse_[static_cast<std::size_t>(row / k) * cols + col / k] = 1;
+    Runs(coarse_, cols, rows, kTile * k, out);
 }
 
 void DiffFrames(const std::vector<FrameEntry>& before, const std::vector<FrameEntry>& after,

@@ -21,6 +21,7 @@ struct FrameEntry {
 class DirtyTiles {
 public:
     static constexpr int kTile = 16;
+    static constexpr std::size_t kMaxRects = 24; // past this, coarser rectangles
     void Reset(int outputW, int outputH);
     void Mark(const PixelRect& r);
     bool any() const { return marked_ > 0; }
@@ -39,7 +40,10 @@ private:
         int c0, c1;
         std::size_t rect;
     };
+    void Runs(const std::vector<std::uint8_t>& tiles, int cols, int rows, int tile,
+              std::vector<PixelRect>& out) const;
     mutable std::vector<Run> open_, next_; // scratch, kept for its capacity
+    mutable std::vector<std::uint8_t> coarse_;
 };
 
 // Marks what differs between two frames; both lists sorted by id.

@@ -87,6 +87,7 @@ void DrawListBuilder::Build(Engine& engine, const Viewport& vp, AdOverlay overla
     out.clear();
     sprites_.clear();
     particles_.clear();
+    pending_.clear();
     canvases_.clear();
     tree_ = 0;
     camera_ = engine.mainCamera();
@@ -105,9 +106,9 @@ void DrawListBuilder::Build(Engine& engine, const Viewport& vp, AdOverlay overla
         std::sort(sprites_.begin(), sprites_.end(), less);
         std::sort(particles_.begin(), particles_.end(), less);
         for (auto& s : sprites_)
-            out.push_back(s.cmd);
+            out.push_back(pending_[s.cmd]);
         for (auto& s : particles_)
-            out.push_back(s.cmd);
+            out.push_back(pending_[s.cmd]);
     }
 
     for (Object* r : roots)
@@ -169,7 +170,9 @@ void DrawListBuilder::CollectWorld(Object& o, Engine& engine, const Viewport& vp
             cmd.flipY = scale.y < 0;
             cmd.color = r->color;
             if (cmd.w < 0.5f || cmd.h < 0.5f || !OnScreen(cmd, vp)) continue;
-            sprites_.push_back({r->sortingLayer, r->sortingOrder, pos.z, tree, cmd});
+            sprites_.push_back(
+                {r->sortingLayer, r->sortingOrder, pos.z, tree, static_cast<std::uint32_t>(pending_.size())});
+            pending_.push_back(cmd);
         } else if (auto* p = dynamic_cast<const ParticleEffect*>(comp.get())) {
             if (p->playing()) AddParticles(*p, engine, vp);
         }
@@ -200,7 +203,9 @@ void DrawListBuilder::AddParticles(const ParticleEffect& e, Engine& engine, cons
         cmd.color = e.startColor;
         cmd.color.a *= p->alpha;
         if (cmd.w < 0.5f || !OnScreen(cmd, vp)) continue;
-        particles_.push_back({e.sortingLayer, e.sortingOrder, 0, tree, cmd});
+        particles_.push_back(
+            {e.sortingLayer, e.sortingOrder, 0, tree, static_cast<std::uint32_t>(pending_.size())});
+        pending_.push_back(cmd);
     }
 }
 

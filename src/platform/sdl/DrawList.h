@@ -71,17 +71,19 @@ public:
     void Build(Engine& engine, const Viewport& viewport, AdOverlay overlay, std::vector<DrawCmd>& out);
 
 private:
+    // Sort keys apart from the commands, so sorting moves small records only.
     struct Sorted {
         int layer = 0, order = 0;
         float z = 0;
         std::uint32_t tree = 0;
-        DrawCmd cmd;
+        std::uint32_t cmd = 0; // index in pending_
     };
     void CollectWorld(Object& o, Engine& engine, const Viewport& vp);
     void CollectUI(Object& o, const Viewport& vp, std::vector<DrawCmd>& out);
     void AddParticles(const ParticleEffect& effect, Engine& engine, const Viewport& vp);
 
     std::vector<Sorted> sprites_, particles_;
+    std::vector<DrawCmd> pending_;
     std::vector<std::pair<int, Object*>> canvases_;
     std::uint32_t tree_ = 0;
     float ppu_ = 1;

@@ -240,8 +240,10 @@ bool Painter::Paint(const std::vector<DrawCmd>& cmds, const Viewport& vp, Color 
         tiles_.Rects(painted);
         stats_.lastRects = static_cast<int>(painted.size());
     }
-    for (const PixelRect& r : painted)
+    for (const PixelRect& r : painted) {
         PaintArea(r, vp, background, blits_);
+        stats_.pixels += static_cast<long long>(r.w) * r.h;
+    }
     std::swap(before_, after_);
     lastViewport_ = vp;
     lastBackground_ = background;

@@ -19,10 +19,11 @@ class Log;
 namespace mb::sdl {
 
 struct PaintStats {
-    long frames = 0;     // frames that painted anything
-    long fullFrames = 0; // of which painted whole
-    long skipped = 0;    // frames with nothing to paint
-    int lastRects = 0;   // dirty rectangles of the last partial frame
+    long frames = 0;      // frames that painted anything
+    long fullFrames = 0;  // of which painted whole
+    long skipped = 0;     // frames with nothing to paint
+    int lastRects = 0;    // dirty rectangles of the last partial frame
+    long long pixels = 0; // pixels painted again, all frames together
 };
 
 class Painter {

@@ -7,8 +7,10 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <thread>
 
 namespace mb {
 
@@ -130,9 +132,10 @@ double SdlWindowBackend::NextFrameDelta() {
     }
     double elapsed = static_cast<double>(now - lastFrame_) / freq;
     if (pacing_ && elapsed < kFrameSeconds) {
-        // A frame cap at 60 a second: a still board sleeps instead of spinning.
-        auto ms = static_cast<Uint32>((kFrameSeconds - elapsed) * 1000);
-        if (ms > 0) SDL_Delay(ms);
+        // A frame cap at 60 a second: a still board sleeps instead of spinning (to the
+        // microsecond; whole milliseconds would run the loop at 62 Hz).
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(static_cast<long>((kFrameSeconds - elapsed) * 1e6)));
         now = SDL_GetPerformanceCounter();
         elapsed = static_cast<double>(now - lastFrame_) / freq;
     }
@@ -384,6 +387,14 @@ void SdlWindowBackend::Present(SDL_Surface* surface, const std::vector<PixelRect
             if (locked) SDL_UnlockSurface(surface);
         }
         updates_.push_back({c.x, c.y, c.w, c.h});
+    }
+    if (updates_.size() > 16) {
+        // Scattered changes (a burst of particles): one update of their bounds costs the server
+        // less than a request for each.
+        PixelRect all;
+        for (const SDL_Rect& r : updates_)
+            all = all.Union({r.x, r.y, r.w, r.h});
+        updates_.assign(1, SDL_Rect{all.x, all.y, all.w, all.h});
     }
     if (!updates_.empty())
         SDL_UpdateWindowSurfaceRects(window_, updates_.data(), static_cast<int>(updates_.size()));
