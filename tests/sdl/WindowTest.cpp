@@ -351,13 +351,20 @@ TEST_F(WindowTest, LoopingMusicFollowsItsSource) {
 
 TEST(WindowWithoutDevices, NoDisplayIsOneClearLine) {
     EnvGuard video("SDL_VIDEODRIVER"), display("DISPLAY"), wayland("WAYLAND_DISPLAY");
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
-    std::string error;
-    EXPECT_EQ(CreateSdlBackend({}, error), nullptr);
-    EXPECT_EQ(error.rfind("no display: ", 0), 0u) << error;
-    EXPECT_EQ(error.find('\n'), std::string::npos);
+    // Asking for X by name, letting SDL choose (it would fall back to an invisible offscreen
+    // window), and a display that isn't there.
+    const std::pair<const char*, const char*> cases[] = {
+        {"x11", nullptr}, {nullptr, nullptr}, {nullptr, ":4242"}};
+    for (auto [driver, screen] : cases) {
+        driver ? setenv("SDL_VIDEODRIVER", driver, 1) : unsetenv("SDL_VIDEODRIVER");
+        screen ? setenv("DISPLAY", screen, 1) : unsetenv("DISPLAY");
+        std::string error;
+        EXPECT_EQ(CreateSdlBackend({}, error), nullptr)
+            << (driver ? driver : "-") << " " << (screen ? screen : "-");
+        EXPECT_EQ(error.rfind("no display: ", 0), 0u) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
 }
 
 TEST(WindowWithoutDevices, NoSoundDeviceRunsSilent) {

@@ -62,8 +62,28 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::Create(const SdlOptions& opt
     // We paint into the window's own surface; don't let SDL put a hidden GL renderer behind it.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // With no Wayland display named, probing for one only prints libwayland's complaints.
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    if (!SDL_getenv("SDL_VIDEODRIVER") && !(wayland && *wayland)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    // One line saying why, with SDL's own words last.
+    auto noDisplay = [&](const std::string& why) {
+        const char* display = SDL_getenv("DISPLAY");
+        error =
+            "no display: " + (display && *display ? "cannot open a window on DISPLAY=" + std::string(display)
+                                                  : std::string("DISPLAY is not set"));
+        if (!why.empty()) error += " (" + why + ")";
+    };
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("no display: ") + SDL_GetError();
+        noDisplay(SDL_GetError());
+        return nullptr;
+    }
+    // When no X or Wayland display answers, SDL may fall back to an invisible offscreen window.
+    // That is a display only when asked for by name (tests, benchmarks).
+    std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        noDisplay("");
         return nullptr;
     }
     std::unique_ptr<SdlWindowBackend> b(new SdlWindowBackend());
