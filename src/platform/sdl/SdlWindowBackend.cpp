@@ -62,9 +62,11 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::Create(const SdlOptions& opt
     // We paint into the window's own surface; don't let SDL put a hidden GL renderer behind it.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+#if defined(__linux__)
     // With no Wayland display named, probing for one only prints libwayland's complaints.
     const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
     if (!SDL_getenv("SDL_VIDEODRIVER") && !(wayland && *wayland)) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+#endif
     // One line saying why, with SDL's own words last.
     auto noDisplay = [&](const std::string& why) {
         const char* display = SDL_getenv("DISPLAY");
