@@ -94,6 +94,20 @@ void DrawListBuilder::Build(Engine& engine, const Viewport& vp, AdOverlay overla
     ppu_ = camera_ ? camera_->PixelsPerUnit() : 1;
 
     std::vector<Object*> roots = engine.roots();
+    // Canvases may sit anywhere in the tree (the level's "Canvas" is under "Level", the map's
+    // labels under their markers); one inside another is drawn with its outer canvas.
+    for (Canvas* c : engine.All<Canvas>()) {
+        Object& o = c->gameObject();
+        if (!o.activeInHierarchy()) continue;
+        bool nested = false;
+        for (Object* p = o.parent(); p && !nested; p = p->parent()) nested = p->GetComponent<Canvas>() != nullptr;
+        if (!nested) canvases_.emplace_back(c->sortingOrder, &o);
+    }
+    std::stable_sort(canvases_.begin(), canvases_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // A canvas with a negative sorting order is a backdrop: it is drawn behind the world.
+    for (auto& [order, root] : canvases_)
+        if (order < 0) CollectUI(*root, vp, out);
     if (camera_) {
         for (Object* r : roots)
             CollectWorld(*r, engine, vp);
@@ -111,13 +125,8 @@ void DrawListBuilder::Build(Engine& engine, const Viewport& vp, AdOverlay overla
             out.push_back(pending_[s.cmd]);
     }
 
-    for (Object* r : roots)
-        if (auto* c = r->GetComponent<Canvas>(); c && r->activeSelf())
-            canvases_.emplace_back(c->sortingOrder, r);
-    std::stable_sort(canvases_.begin(), canvases_.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& [order, root] : canvases_)
-        CollectUI(*root, vp, out);
+        if (order >= 0) CollectUI(*root, vp, out);
 
     if (overlay.banner) {
         ScreenRect strip{0, kReferenceHeight - kBannerHeight, kReferenceWidth, kBannerHeight};
