@@ -14,14 +14,12 @@ void LevelManager::PlayMusic(int track) {
 
 void LevelManager::OnStateEntered(GameState) {}
 void LevelManager::AfterMapEntered() {}
-void LevelManager::OnPlayingEntered() {}
 void LevelManager::ShowAdsOnLevelEnd() {}
 void LevelManager::StartPreWinAnimations() {}
 void LevelManager::OnLevelScreenEntered() {
     if (InitScript::Instance) InitScript::DateOfExit = InitScript::Instance->NowText();
 }
 void LevelManager::SetMapScrolling(bool) {}
-void LevelManager::GenerateItemsForLevel() {}
 void LevelManager::StartLevelClock() {}
 void LevelManager::InitTargets() {}
 
