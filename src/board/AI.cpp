@@ -93,7 +93,7 @@ Routine AI::CheckPossibleCombines() {
             co_await NextFrame();
         LevelManager& l = *LevelManager::THIS;
         if (!l.DragBlocked()) {
-            if (FindMove()) {
+            if (Scan()) {
                 showTip(nextMoveItems);
                 co_return;
             }
@@ -126,6 +126,14 @@ void AI::TakeSnapshot() {
 }
 
 bool AI::FindMove() {
+    if (LevelManager* l = LevelManager::THIS) {
+        maxRow = l->maxRows;
+        maxCol = l->maxCols;
+    }
+    return Scan();
+}
+
+bool AI::Scan() {
     nextMoveItems.clear();
     if (!LevelManager::THIS || maxRow < 1 || maxCol < 1 || maxRow > kMaxBoardSide || maxCol > kMaxBoardSide)
         return false;

@@ -34,8 +34,8 @@ public:
     // Drops the searches and the tip under way and starts one search afresh (a board was placed
     // from outside the game).
     void Restart();
-    // The scan of one search over the board as it stands: true when a move was found, its items
-    // then being in NextMoveItems() in the order the tip shows them.
+    // One search's scan of the board as it stands, with the board's size taken now: true when a
+    // move was found, its items then being in NextMoveItems() in the order the tip shows them.
     bool FindMove();
     const std::vector<Ref<Item>>& NextMoveItems() const { return nextMoveItems; }
 
@@ -45,6 +45,8 @@ private:
     void showTip(std::vector<Ref<Item>> items);
     Routine showTipCor(std::vector<Ref<Item>> items);
     void TakeSnapshot();
+    // The scan with the size the search took when it began.
+    bool Scan();
 
     std::int32_t tipID = 0;
     std::vector<Ref<Item>> nextMoveItems;
