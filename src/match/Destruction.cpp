@@ -64,7 +64,10 @@ Routine Item::RemovalCor(bool showScore, bool explEffect) {
             if (auto* ev = fx->GetComponent<ItemAnimEvents>()) ev->item = this;
             fx->localScale = {0.5f, 0.5f, 1};
             fx->SetPosition(gameObject().position());
-            if (auto* a = fx->GetComponent<Animator>()) a->SetInteger("color", COLOR);
+            if (auto* a = fx->GetComponent<Animator>()) {
+                a->SetInteger("color", COLOR);
+                a->SetTrigger("burst"); // wakes the resting effect
+            }
             l.PlaySound("destroy");
         }
         if (explEffect) PlaceEffect(e, "Prefabs/Effects/Replace", gameObject().position(), 0, 1);

@@ -11,6 +11,10 @@ namespace mb {
 void ItemAnimEvents::Awake() {
     OnMessage("SetAnimationDestroyingFinished", [this] { SetAnimationDestroyingFinished(); });
     OnMessage("Burst", [this] { Burst(); });
+    OnMessage("Rest", [this] {
+        if (auto* anim = gameObject().GetComponent<Animator>(); anim && !anim->HasTrigger("burst"))
+            anim->Stop();
+    });
 }
 
 void ItemAnimEvents::SetAnimationDestroyingFinished() {

@@ -9,7 +9,8 @@ namespace mb {
 class Item;
 
 // Sits on the pooled explosion effect: the item whose destruction the effect shows. The end event
-// of the explosion's animation reports the end of that item's destroy animation.
+// of the explosion's animation reports the end of that item's destroy animation. Resting in the
+// pool, the effect's state machine sleeps until its next burst.
 class ItemAnimEvents : public Behaviour {
 public:
     Ref<Item> item;

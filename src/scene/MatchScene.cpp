@@ -159,16 +159,21 @@ std::shared_ptr<const AnimatorController> ExplosionAnimatorController() {
     auto c = std::make_shared<AnimatorController>();
     c->defaultState = "Idle";
     c->parameters = {{"color", AnimatorController::ParamType::Int},
+                     {"burst", AnimatorController::ParamType::Trigger},
                      {"stop", AnimatorController::ParamType::Trigger}};
+    // Resting in the pool the effect's state machine sleeps until a burst is asked for.
+    auto rest = Clip("rest", 0);
+    rest->events.push_back({0, "Rest"});
     auto burst = Clip("explosion", 0.5f);
     burst->curves.push_back({"", AnimProperty::Alpha, Curve::Flat({{0, 1}, {0.15f, 1}, {0.5f, 0}})});
     burst->curves.push_back({"", AnimProperty::Rotation, Curve::Linear(0, 0, 0.5f, 45)});
     burst->events.push_back({0, "Burst"});
     // The end of the item's destruction as the explosion shows it; well inside the pool's 1 s.
     burst->events.push_back({0.3f, "SetAnimationDestroyingFinished"});
-    c->states = {{"Idle", nullptr}, {"Explode", burst}};
-    // A colour below 10 is set when the effect is taken from the pool; 10 and "stop" return it.
-    c->transitions.push_back({"Idle", "Explode", {{"color", Mode::Less, 10}}, -1, false});
+    c->states = {{"Idle", rest}, {"Explode", burst}};
+    // Taken from the pool: a colour below 10 and a burst; returned: "stop" (and the colour 10).
+    c->transitions.push_back(
+        {"Idle", "Explode", {{"color", Mode::Less, 10}, {"burst", Mode::Trigger, 0}}, -1, false});
     c->transitions.push_back(On("Explode", "Idle", "stop"));
     return c;
 }

@@ -3,6 +3,7 @@
 #include "match/MatchFixture.h"
 
 #include "match/ItemRun.h"
+#include "platform/Random.h"
 
 #include <algorithm>
 
@@ -148,6 +149,52 @@ TEST_F(Detection, WhileOnlyFallingOnlyRunsOfNewItemsCount) {
             At(c, 2)->justCreatedItem = true;
         lm().onlyFalling = true;
         EXPECT_EQ(GroupSizes(), k.groups);
+        lm().onlyFalling = false;
+    }
+}
+
+// The board scan reads the board into a grid of its own; it must find exactly what the search
+// around each square finds, group for group and item for item.
+TEST_F(Detection, BoardScanAgreesWithTheSearchAroundEachSquare) {
+    Random rnd(99);
+    const char* tokens[] = {"0", "0", "1", "1", "2", "0H", "1V", "2P", "B", "~", "."};
+    for (int round = 0; round < 150; ++round) {
+        std::string board;
+        for (int r = 0; r < 5; ++r) {
+            for (int c = 0; c < 5; ++c)
+                board += std::string(c ? " " : "") + tokens[rnd.Range(0, 11)];
+            board += "\n";
+        }
+        Place(board);
+        for (Item* it : engine->All<Item>()) {
+            it->destroying = rnd.Range(0, 12) == 0;
+            it->justCreatedItem = rnd.Range(0, 2) == 0;
+        }
+        lm().onlyFalling = rnd.Range(0, 4) == 0;
+        for (FindSeparating sep :
+             {FindSeparating::NONE, FindSeparating::HORIZONTAL, FindSeparating::VERTICAL}) {
+            SCOPED_TRACE(board + std::string(ToString(sep)));
+            std::vector<std::vector<Item*>> expected;
+            lm().countedSquares.Reset();
+            for (int c = 0; c < lm().maxCols; ++c)
+                for (int r = 0; r < lm().maxRows; ++r) {
+                    Square* s = lm().GetSquare(c, r);
+                    if (!s || (s->item && lm().countedSquares.Contains(*s->item))) continue;
+                    auto run = s->FindMatchesAround(sep, 3);
+                    if (run.size() >= 3) expected.push_back(run);
+                }
+            const std::size_t counted = lm().countedSquares.size();
+            std::vector<std::vector<Item*>> found;
+            for (auto& g : lm().GetMatches(sep, 3)) {
+                found.emplace_back();
+                for (auto& r : g)
+                    found.back().push_back(r.get());
+            }
+            EXPECT_EQ(found, expected);
+            EXPECT_EQ(lm().countedSquares.size(), counted) << "the same items are recorded as visited";
+        }
+        for (Item* it : engine->All<Item>())
+            it->destroying = false;
         lm().onlyFalling = false;
     }
 }
