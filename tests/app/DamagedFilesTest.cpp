@@ -140,7 +140,7 @@ TEST_P(DamagedLevelFile, GivesOneLineAndEitherPlaysWhatItReadOrReturnsToTheMap) 
         // A level that could not be played costs no life.
         EXPECT_EQ(InitScript::lifes(), 3);
         EXPECT_EQ(engine->settings().GetInt("Lifes"), 3);
-        // The game is not stuck: the next level plays.
+        // The game is not stuck: another level plays.
         Run("select 1\nui MenuPlay Play\nstate Playing 10");
         EXPECT_EQ(lm().currentLevel, 1);
     }
