@@ -23,7 +23,7 @@ TEST_F(AudioSwitches, SoundOffThenRestartIsSilentFromTheFirstFrame) {
     Restart();
     StartScene();
     EXPECT_EQ(SoundBase::Instance->volume(), 0) << "before the first frame runs";
-    lm().PlaySound("click");
+    SoundBase::Instance->Play("click");
     Run("frames 1");
     auto sounds = engine->TakeNewSounds();
     ASSERT_FALSE(sounds.empty());
