@@ -130,7 +130,7 @@ void BuildProfile(Engine& e, LevelManager& lm) {
     ads.iOS_Banner = "ca-app-pub-0000000000000000/0000000005";
     ads.iOS_Interstitial = "ca-app-pub-0000000000000000/0000000006";
 
-    // The life countdown and the best score go where the map and the popups have not put them.
+    // The life countdown goes where the map and the life shop have not put one.
     auto hasCounter = [](Object* o) {
         return o && !o->GetComponentsInChildren<LIFESAddCounter>(true).empty();
     };
@@ -138,13 +138,7 @@ void BuildProfile(Engine& e, LevelManager& lm) {
     if (canvasGlobal)
         if (Object* shop = canvasGlobal->Find("LiveShop"); shop && !hasCounter(shop)) {
             Object* panel = shop->Find("Image");
-            LifeCounterLabel(e, panel ? *panel : *shop, 0, -150, 200, 60, 40);
-        }
-    if (canvasGlobal)
-        if (Object* play = canvasGlobal->Find("MenuPlay");
-            play && play->GetComponentsInChildren<Offlineleadboard>(true).empty()) {
-            Object* panel = play->Find("Image");
-            BestScoreLabel(e, panel ? *panel : *play, 0, 40);
+            LifeCounterLabel(e, panel ? *panel : *shop, 0, -50, 220, 40, 30);
         }
 }
 

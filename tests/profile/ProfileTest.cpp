@@ -280,5 +280,47 @@ TEST_F(Profile, BestScoreLabelShowsTheChosenLevelsBestWhileShown) {
     EXPECT_EQ(score->text, "0") << "a level never won";
 }
 
+// The whole game's table of stored keys and their kinds: after a session that writes every key
+// the profile owns, each stored value has the kind of its row.
+TEST_F(Profile, EveryStoredKeyHasTheKindOfItsRow) {
+    Run("pref set OpenLevelTest int 0\nframes 1");
+    LevelsMap::LevelSelected.Raise(LevelReachedEventArgs(3));
+    profile().SaveLevelStarsCount(3, 2);
+    for (int b = 0; b < 8; ++b)
+        profile().BuyBoost(static_cast<BoostType>(b), 0, 1);
+    Object* rate = engine->FindRoot("CanvasGlobal")->Find("Rate");
+    rate->SetActive(true);
+    rate->Find("Image/RateButton")->GetComponent<Button>()->onClick();
+    InitScript::RestLifeTimer = 12.5f;
+    Run("pause");
+    using Kind = SettingsStore::Kind;
+    const std::pair<const char*, Kind> table[] = {{"Lauched", Kind::Int},
+                                                  {"Lifes", Kind::Int},
+                                                  {"Gems", Kind::Int},
+                                                  {"Music", Kind::Int},
+                                                  {"Sound", Kind::Int},
+                                                  {"RestLifeTimer", Kind::Float},
+                                                  {"DateOfExit", Kind::String},
+                                                  {"OpenLevel", Kind::Int},
+                                                  {"OpenLevelTest", Kind::Int},
+                                                  {"Rated", Kind::Int},
+                                                  {"ExtraMoves", Kind::Int},
+                                                  {"Packages", Kind::Int},
+                                                  {"Stripes", Kind::Int},
+                                                  {"ExtraTime", Kind::Int},
+                                                  {"Bomb", Kind::Int},
+                                                  {"Colorful_bomb", Kind::Int},
+                                                  {"Hand", Kind::Int},
+                                                  {"Random_color", Kind::Int},
+                                                  {"Level.003.StarsCount", Kind::Int}};
+    SettingsStore disk = Disk();
+    for (auto [key, kind] : table) {
+        auto it = disk.Entries().find(key);
+        ASSERT_NE(it, disk.Entries().end()) << key;
+        EXPECT_EQ(it->second.kind, kind) << key;
+    }
+    EXPECT_EQ(disk.Entries().size(), std::size(table)) << "no key outside the table";
+}
+
 } // namespace
 } // namespace mb
