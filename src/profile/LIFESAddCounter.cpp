@@ -41,8 +41,17 @@ void LIFESAddCounter::OnApplicationQuit() {
 void LIFESAddCounter::Update() {
     InitScript* profile = InitScript::Instance;
     if (!profile) return;
-    if (!startTimer && InitScript::lifes() < profile->CapOfLife && CheckPassedTime()) startTimer = true;
-    if (startTimer) TimeCount(static_cast<float>(engine().time().deltaTime));
+    if (IsDriving()) {
+        if (!startTimer && InitScript::lifes() < profile->CapOfLife && CheckPassedTime()) startTimer = true;
+        if (startTimer) {
+            TimeCount(static_cast<float>(engine().time().deltaTime));
+            // Counted up to now: a counter that takes over later must not count this time again.
+            InitScript::DateOfExit = engine().clock().Now().ToString();
+        }
+    } else {
+        // Another counter drives the shared countdown; if this one takes over, it catches up first.
+        startTimer = false;
+    }
     if (!text) return;
     if (InitScript::lifes() < profile->CapOfLife) {
         text->enabled = true;
@@ -65,6 +74,12 @@ std::string LIFESAddCounter::TimeText(float rest, bool withHours) {
         std::snprintf(buf, sizeof buf, "%02d:%02d", m, s);
     }
     return buf;
+}
+
+bool LIFESAddCounter::IsDriving() {
+    for (LIFESAddCounter* c : engine().All<LIFESAddCounter>())
+        if (c->isActiveAndEnabled()) return c == this;
+    return false;
 }
 
 bool LIFESAddCounter::CheckPassedTime() {

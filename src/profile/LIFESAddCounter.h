@@ -1,6 +1,7 @@
 // The on-screen countdown to the next life, which also drives the refill. It runs only while it
 // is shown; time spent hidden or in the background is caught up from InitScript::DateOfExit when
-// it runs again.
+// it runs again. When several counters show at once (the map's and the life shop's), the first
+// of them drives the shared countdown and the others only show it, so lives never come faster.
 #pragma once
 
 #include "platform/Behaviour.h"
@@ -29,6 +30,8 @@ private:
     float TotalTimeForRestLife = 900; // seconds; replaced by the profile's period at start
     bool startTimer = false;
 
+    // This is the first counter showing: it catches up and counts for all of them.
+    bool IsDriving();
     bool CheckPassedTime();
     void TimeCount(float tick);
     void ResetTimer();

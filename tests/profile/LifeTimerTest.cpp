@@ -161,5 +161,24 @@ TEST_F(LifeTimer, TimeSpentInALevelIsCaughtUpWhenTheMapShowsAgain) {
     EXPECT_GT(InitScript::RestLifeTimer, 700 - 410);
 }
 
+// The map's counter and the life shop's show at once: the countdown runs at the speed of real
+// time, and a counter that takes over does not count the absence again.
+TEST_F(LifeTimer, TwoCountersShowingCountTheTimeOnce) {
+    Profile(1, 900, "01/01/2030 11:00:00");
+    Run("frames 1");
+    ASSERT_EQ(InitScript::lifes(), 2) << "the hour away gave one life";
+    Object& shop = engine->CreateObject("Shop");
+    scene::LifeCounterLabel(*engine, shop, 0, 0, 200, 60, 30);
+    float before = InitScript::RestLifeTimer;
+    Run("frames 60");
+    EXPECT_NEAR(InitScript::RestLifeTimer, before - 1, 1e-3);
+    EXPECT_EQ(Label(), LIFESAddCounter::TimeText(InitScript::RestLifeTimer, false));
+    // The map hides while the shop's counter stays: it takes over without a second catch-up.
+    engine->Find("LevelsMap")->SetActive(false);
+    Run("frames 60");
+    EXPECT_EQ(InitScript::lifes(), 2);
+    EXPECT_NEAR(InitScript::RestLifeTimer, before - 2, 0.05);
+}
+
 } // namespace
 } // namespace mb
