@@ -253,10 +253,10 @@ TEST_F(LevelChoice, IsIgnoredWhenThePointerIsOverTheInterface) {
 }
 
 TEST_F(Profile, DeveloperKeyUGivesOneStarToEveryMarkerButTheLast) {
-    Run("frames 1");
-    Object& levels = engine->CreateObject("Levels");
     for (int i = 1; i <= 4; ++i)
-        engine->CreateObject("Level" + std::to_string(i), &levels);
+        WriteLevel(i, "SIZE 5/5\nLIMIT 0/20\nCOLOR LIMIT 4\nSTARS 100/200/300\n");
+    Run("frames 1");
+    ASSERT_EQ(engine->Find("Levels")->childCount(), 4u) << "one marker per level";
     Run("key U");
     EXPECT_TRUE(engine->log().Contains("11"));
     for (int i = 1; i <= 3; ++i)
