@@ -1,8 +1,11 @@
-// Damaged files on the real scene: a level file cut short and a stored-settings file that cannot
-// be read. Each one gives one log line, the game goes on, and no other stored value is lost.
+// Damaged files on the real scene: a level file cut short, a stored-settings file that cannot be
+// read, a board snapshot with text in it. Each one gives one log line, the game goes on, and no
+// other stored value is lost.
 #include "support/GameFixture.h"
 
+#include "ads_audio/LevelDebugger.h"
 #include "board/Square.h"
+#include "match/Item.h"
 #include "platform/Settings.h"
 #include "profile/InitScript.h"
 
@@ -353,6 +356,63 @@ TEST_P(StoredProgress, WrittenAfterStartUpSurvivesARestart) {
 
 INSTANTIATE_TEST_SUITE_P(Ends, StoredProgress, testing::ValuesIn(kSessionEnds),
                          [](const testing::TestParamInfo<SessionEnd>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// ---------------------------------------------------------------------------------------------
+// A board snapshot with text in it (the developer keys: Keypad 2 saves, Keypad 3 loads).
+
+struct SnapshotText {
+    const char* name;
+    std::string (*make)(const std::string& saved); // from the snapshot the game just wrote
+};
+
+const SnapshotText kSnapshotTexts[] = {
+    {"WordFirst", [](const std::string& s) { return "four " + s; }},
+    {"WordAfterTheWholeBoard", [](const std::string& s) { return s + "junk "; }},
+    {"WordOnASecondLine", [](const std::string& s) { return s + "\nfour\n"; }},
+    {"DigitsRunningIntoLetters", [](const std::string& s) { return "12abc " + s; }},
+    {"NumberBeyond32Bits", [](const std::string& s) { return "99999999999 " + s; }},
+    {"ControlBytes", [](const std::string& s) { return s.substr(0, 6) + "\x01\xff\x7f " + s.substr(6); }},
+};
+
+void PrintTo(const SnapshotText& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DamagedSnapshot : public GameFixture, public testing::WithParamInterface<SnapshotText> {};
+
+TEST_P(DamagedSnapshot, GivesOneLineAndChangesNoColour) {
+    WriteLevel(1, "SIZE 9/9\nLIMIT 0/20\nCOLOR LIMIT 5\nSTARS 100/200/300\n");
+    PlayLevel(1);
+    Run("settle\nkey Keypad2");
+    const fs::path file = LevelDebugger::FileOf(*engine);
+    const std::string damaged = GetParam().make(ReadBytes(file));
+    WriteBytes(file, damaged);
+    // Every colour moved on by one, so that a load that got through would show everywhere.
+    std::vector<std::int32_t> before;
+    for (int i = 0; i < 81; ++i) {
+        Item* item = lm().GetSquare(i % 9, i / 9)->item.get();
+        ASSERT_NE(item, nullptr) << "cell " << i;
+        item->SetColor((item->color() + 1) % 5);
+        before.push_back(item->color());
+    }
+    const std::size_t logged = engine->log().All().size();
+
+    Run("key Keypad3\nframes 2");
+    const std::vector<std::string> log(engine->log().All().begin() + static_cast<std::ptrdiff_t>(logged),
+                                       engine->log().All().end());
+    EXPECT_EQ(CountLines(log, "Board snapshot not loaded: " + file.string() + " is malformed"), 1)
+        << Joined(log);
+    for (int i = 0; i < 81; ++i)
+        EXPECT_EQ(lm().GetSquare(i % 9, i / 9)->item->color(), before[static_cast<std::size_t>(i)])
+            << "cell " << i;
+    EXPECT_EQ(lm().gameStatus(), GameState::Playing);
+    EXPECT_EQ(ReadBytes(file), damaged) << "the developer's file is left as it was";
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, DamagedSnapshot, testing::ValuesIn(kSnapshotTexts),
+                         [](const testing::TestParamInfo<SnapshotText>& info) {
                              return std::string(info.param.name);
                          });
 
