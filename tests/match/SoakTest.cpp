@@ -5,7 +5,6 @@
 #include "platform/Random.h"
 
 #include <fstream>
-#include <regex>
 
 namespace mb {
 namespace {
@@ -87,7 +86,7 @@ TEST_F(Soak, TwoThousandRandomSwapsLeaveEveryRestingBoardSound) {
     for (int n : levels) {
         std::string text = ShippedLevel(n);
         ASSERT_FALSE(text.empty()) << n;
-        if (n != 10) text = std::regex_replace(text, std::regex("^MODE [0-9]+"), "MODE 0");
+        if (n != 10 && text.rfind("MODE ", 0) == 0) text[5] = '0'; // the goal digit of the first line
         Make(static_cast<std::uint64_t>(n));
         WriteLevel(n, text);
         PlayLevel(n);
