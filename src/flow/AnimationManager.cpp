@@ -31,6 +31,10 @@ void AnimationManager::OnFinished() {
     if (name == "PrePlay") {
         CloseMenu();
         lm->gameStatus(GameState::WaitForPopup);
+    } else if (name == "PreFailed") {
+        if (lm->Limit <= 0) lm->gameStatus(GameState::GameOver);
+        if (Object* video = gameObject().Find("Video")) video->SetActive(false);
+        CloseMenu();
     }
 }
 

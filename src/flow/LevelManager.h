@@ -129,6 +129,49 @@ public:
     // Plays a clip of the sound bank by its field name ("click", "swish[0]", "destroy" = random).
     void PlaySound(const std::string& clip);
 
+    // ==== level flow: score, goals, end of level, boosts (flow/Score.cpp, flow/Goals.cpp,
+    // flow/PreWin.cpp, flow/Boosts.cpp) ====
+    void UpdateBar();
+    void CheckStars();
+    // The goal of this level is reached (the limit aside); a score goal never is.
+    bool IsTargetMet() const;
+    void CheckWinLose();
+    void CheckIngredient();
+    std::vector<Square*> GetBottomRow() const;
+    std::vector<Item*> GetIngredients(int slot) const;
+    std::vector<Item*> GetRandomItems(int count);
+    std::vector<Item*> GetAllExtaItems() const;
+    // Sets up goal panels for the loaded level (the head-up display, and the pre-play popup with
+    // its own panels): two slots of one colour or kind merge, a lone icon is centred.
+    void SetUpGoalPanels(Object* ingr, Object* blocks, Object* scoreTarget, float icon1X, float icon2X);
+    // The pre-play boosts picked in "MenuPlay", applied once the board has its items.
+    void SetPreBoosts();
+    // The armed bomb and colour-change tools fired on the tapped item's cell.
+    void FireBombBoost(Item& item);
+    void FireRandomColorBoost(Item& item);
+    // The clock of timed levels, the pre-win sequence and the flight of a counted piece to its
+    // goal panel, each a timed routine on the controller.
+    Routine TimeTick();
+    Routine PreWinAnimationsCor();
+    Routine StartAnimateIngredient(Ref<Object> copy, int slot);
+    RoutineHandle levelClock;
+    RoutineHandle preWinSequence;
+    // UI helpers: an element of the level's "Canvas" by path; the world point under a UI element.
+    Object* FindInLevelCanvas(const std::string& path) const;
+    Vector3 UiToWorld(const Object& ui) const;
+    Vector3 WorldToUi(Vector3 world) const;
+    // The opening of the boost shop for one kind (the shop belongs to the menus; flow/Links.cpp).
+    void ShowBoostShop(BoostType kind);
+    // The match-engine operations the level flow drives (flow/Links.cpp until they land): a kind
+    // change, a removal without score or explosion, the cascade, a line test, a new colour.
+    void ChangeItemType(Item& item, ItemsTypes kind);
+    void DestroyItemQuietly(Item& item);
+    void StartCascade();
+    void StartBoostCascade(); // the cascade 0.2 s later (after a boost effect)
+    bool BoardHasMatches();
+    void RecolorItem(Item& item);
+    // ==== end of level flow ====
+
     // --- states and screens (flow/GameStates.cpp)
     void EnableMap(bool enable);
     void PrepareGame();
