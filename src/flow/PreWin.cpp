@@ -8,9 +8,9 @@
 namespace mb {
 
 void LevelManager::StartPreWinAnimations() {
-    // One sequence at a time: a second entry (the developer key) starts it over instead of
-    // running two that would both give the life back and both win.
-    if (preWinSequence.running()) StopRoutine(preWinSequence);
+    // One sequence at a time: a second entry (the developer key) leaves the running one alone
+    // rather than start another that would give the life back again and win twice.
+    if (preWinSequence.running()) return;
     preWinSequence = StartRoutine(PreWinAnimationsCor());
 }
 
