@@ -170,7 +170,7 @@ public:
     }
 
     bool SizeSeen() const { return sizeSeen_; }
-    std::int32_t GridRows() const { return gridRow_; }
+    std::int64_t GridRows() const { return gridRow_; }
 
 private:
     // Reads the first `count` parts as integers; extra parts are not read at all.
@@ -286,7 +286,7 @@ private:
 
     LevelFileFields& f_;
     bool sizeSeen_ = false;
-    std::int32_t gridRow_ = 0;
+    std::int64_t gridRow_ = 0; // wide: a file of many blank rows must not overflow it
 };
 
 } // namespace
@@ -348,6 +348,19 @@ bool KnownBase(std::int32_t d) {
 bool KnownObstacle(std::int32_t d) {
     return d == 0 || d == 3 || d == 4 || d == 6 || d == 7;
 }
+// How many "/" parts a line's reader takes; 0 where it takes them all (or has no parts).
+std::size_t NumbersRead(LineKind kind) {
+    switch (kind) {
+    case LineKind::Size:
+    case LineKind::Limit:
+        return 2;
+    case LineKind::Stars:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
 // Obstacles that fill a cell on their own: no item stands in it.
 bool FillsCell(SquareBlocks c) {
     const auto b = static_cast<std::int32_t>(c.block);
@@ -382,15 +395,13 @@ private:
         if (first != 0) {
             std::string what = std::string(NameOf(outcome.kind)) + " given again (first on line " +
                                std::to_string(first) + ")";
-            if (outcome.kind == LineKind::Size && gridRowsRead_ > 0)
+            if (outcome.kind == LineKind::Size && reader_.GridRows() > 0)
                 what += ": it discards the grid rows above";
             Add(line.number, what);
         } else {
             first = line.number;
         }
-        const std::size_t used = outcome.kind == LineKind::Stars                                     ? 3u
-                                 : outcome.kind == LineKind::Size || outcome.kind == LineKind::Limit ? 2u
-                                                                                                     : 0u;
+        const std::size_t used = NumbersRead(outcome.kind);
         if (used != 0 && outcome.parts > used)
             Add(line.number, std::string(NameOf(outcome.kind)) + " takes " + std::to_string(used) +
                                  " numbers; the rest is ignored");
@@ -459,8 +470,7 @@ private:
     }
 
     void CheckGridRow(const Line& line) {
-        const std::int32_t row = reader_.GridRows() - 1; // the reader has counted this row already
-        ++gridRowsRead_;
+        const std::int64_t row = reader_.GridRows() - 1; // the reader has counted this row already
         std::vector<std::string_view> tokens = SplitDroppingEmpty(line.text, ' ');
         // A carriage return of a CR LF file ends the last token; the game never reads it.
         if (!tokens.empty() && tokens.back().ends_with('\r')) {
@@ -599,7 +609,6 @@ private:
     LevelFileFields f_; // a fresh start: what the game has before its first level
     LevelReader reader_{f_};
     std::array<int, 8> firstLine_{};
-    std::int32_t gridRowsRead_ = 0;
     std::vector<LevelProblem> problems_;
 };
 

@@ -37,8 +37,8 @@ private:
 };
 
 TEST(EngineLifecycle, HooksRunInDocumentedOrderAndCreationOrder) {
+    Journal j; // outlives the engine, whose teardown still reports OnDisable/OnDestroy
     auto e = MakeEngine();
-    Journal j;
     auto& a = e->CreateObject("a");
     a.AddComponent<Recorder>(j, "A");
     auto& b = e->CreateObject("b");
@@ -64,8 +64,8 @@ TEST(EngineLifecycle, HooksRunInDocumentedOrderAndCreationOrder) {
 }
 
 TEST(EngineLifecycle, AwakeWaitsUntilTheWholeTemplateIsBuiltAndUntilActive) {
+    Journal j; // outlives the engine, whose teardown still reports OnDisable/OnDestroy
     auto e = MakeEngine();
-    Journal j;
     Template t{"Thing", [&](Object& root) {
                    root.AddComponent<Recorder>(j, "Root");
                    j.lines.push_back("built child");
