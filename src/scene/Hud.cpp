@@ -89,7 +89,7 @@ void BuildGoalPanels(Engine& e, Object& bar, LevelManager& lm) {
     Object& ingr = panel("ingrObject");
     for (int i = 1; i <= 2; ++i) {
         Image& icon = Picture(e, ingr, "Ingr" + std::to_string(i), "item0", 0, 0, 80, 80);
-        Counter(e, icon.gameObject(), "TargetIngr" + std::to_string(i), 72, 0, 90, 64, 46);
+        Counter(e, icon.gameObject(), "TargetIngr" + std::to_string(i), 70, 0, 80, 64, 42);
     }
     Object& blocks = panel("blocksObject");
     Picture(e, blocks, "Icon", "icon_block", -45, 0, 84, 84);
