@@ -1,0 +1,88 @@
+// The end of a level through the scripted driver only, as a bot or a bug report would drive it:
+// the developer key L leaves one second on a timed level's clock, and the dumps show the rest.
+#include "FlowFixture.h"
+
+namespace mb {
+namespace {
+
+using test::LevelText;
+
+class FlowScript : public test::FlowTest {
+protected:
+    // The dumps printed by the script, one per line.
+    std::vector<std::string> Dumps(const std::string& script) {
+        driverOut.str("");
+        Run(script);
+        std::vector<std::string> out;
+        std::istringstream in(driverOut.str());
+        for (std::string line; std::getline(in, line);)
+            out.push_back(line);
+        return out;
+    }
+    // The text of one top-level member of a dump ("Playing" for "state", "12" for "limit").
+    static std::string Member(const std::string& dump, const std::string& name) {
+        std::string key = "\"" + name + "\":";
+        auto at = dump.find(key);
+        if (at == std::string::npos) return "<none>";
+        at += key.size();
+        if (dump[at] == '"') return dump.substr(at + 1, dump.find('"', at + 1) - at - 1);
+        return dump.substr(at, dump.find_first_of(",}", at) - at);
+    }
+    static const std::string kStart;
+};
+
+const std::string FlowScript::kStart =
+    "pref set OpenLevel int 1\npref set OpenLevelTest int 1\nstate Playing\n";
+
+TEST_F(FlowScript, ScoreLevelAtTheFirstStarWhenTheClockRunsOutIsWon) {
+    WriteLevel(1, LevelText(0, 4, 4, 1, 40, 0, 100, 200));
+    auto d = Dumps(kStart + "dump\nkey L\nstate PreWinAnimations 3\ndump\nstate Win 10\ndump\n");
+    ASSERT_EQ(d.size(), 3u);
+    EXPECT_EQ(Member(d[0], "limit"), "40");
+    EXPECT_EQ(Member(d[0], "Limit"), "00:40");
+    EXPECT_EQ(Member(d[1], "limit"), "0");
+    EXPECT_EQ(Member(d[2], "state"), "Win");
+    // Stars come with points only, and a result of nothing is no better than none stored.
+    EXPECT_EQ(Member(d[2], "stars"), "0");
+    EXPECT_EQ(Member(d[2], "Level.001.StarsCount"), "<none>");
+    EXPECT_EQ(Member(d[2], "Score1"), "<none>");
+}
+
+TEST_F(FlowScript, OnePointShortOfTheFirstStarOffersTheContinueAndGivingUpLoses) {
+    WriteLevel(1, LevelText(0, 4, 4, 1, 40, 1, 100, 200));
+    auto d = Dumps(kStart +
+                   "key L\nstate PreFailed 3\nwait 0.8\ndump\nui PreFailed GiveUp\nstate GameOver 3\ndump\n");
+    ASSERT_EQ(d.size(), 2u);
+    EXPECT_NE(d[0].find("\"popups\":[\"PreFailed\"]"), std::string::npos);
+    EXPECT_EQ(Member(d[1], "state"), "GameOver");
+    EXPECT_EQ(Member(d[1], "gems"), "20");
+}
+
+TEST_F(FlowScript, ContinueWithEnoughGemsBuysThirtySecondsAndWithTooFewChangesNothing) {
+    WriteLevel(1, LevelText(0, 4, 4, 1, 40, 1, 100, 200));
+    auto d = Dumps("pref set Gems int 13\npref set Lauched int 1\n" + kStart +
+                   "key L\nstate PreFailed 3\nwait 0.8\nui PreFailed BuyFailed\ndump\nwait 2\ndump\n"
+                   "key L\nstate PreFailed 3\nwait 0.8\nui PreFailed BuyFailed\ndump\n");
+    ASSERT_EQ(d.size(), 3u);
+    EXPECT_EQ(Member(d[0], "state"), "Playing");
+    EXPECT_EQ(Member(d[0], "limit"), "30");
+    EXPECT_EQ(Member(d[0], "gems"), "1");
+    EXPECT_EQ(Member(d[1], "limit"), "28") << "the clock goes on";
+    EXPECT_EQ(Member(d[2], "state"), "PreFailed");
+    EXPECT_EQ(Member(d[2], "gems"), "1");
+    EXPECT_EQ(Member(d[2], "limit"), "0");
+}
+
+TEST_F(FlowScript, BoostsByScriptMoveTheCountersInTheDump) {
+    WriteLevel(1, LevelText(0, 4, 4, 1, 40, 1, 100, 200));
+    auto d =
+        Dumps("pref set ExtraTime int 2\n" + kStart + "boost ExtraTime\nframes 1\ndump\nboost Bomb\ndump\n");
+    ASSERT_EQ(d.size(), 2u);
+    EXPECT_EQ(Member(d[0], "limit"), "70");
+    EXPECT_EQ(Member(d[0], "Limit"), "01:10");
+    EXPECT_EQ(Member(d[0], "ExtraTime"), "1");
+    EXPECT_NE(d[1].find("click"), std::string::npos) << "an empty stock offers the shop";
+}
+
+} // namespace
+} // namespace mb
