@@ -56,7 +56,9 @@ void BM_RenderWholeBank(benchmark::State& state) {
     RenderAll(state, true, true);
 }
 
-// The tracks hold nothing above a few kHz; at half the rate they cost half as much.
+// The tracks hold nothing above a few kHz; at half the rate they cost half as much. The game
+// still makes them at 44.1 kHz: the window backend would resample them on the main thread when
+// they first play (about 0.1 s for the map's track), and rendering happens off that thread anyway.
 void BM_RenderMusicAt22050(benchmark::State& state) {
     RenderAll(state, false, true, 22050);
 }

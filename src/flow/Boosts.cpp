@@ -6,6 +6,7 @@
 #include "match/Item.h"
 #include "platform/Engine.h"
 #include "platform/Render.h"
+#include "profile/BoostShop.h"
 #include "profile/InitScript.h"
 
 namespace mb {
@@ -50,6 +51,14 @@ void LevelManager::SetPreBoosts() {
                                                                    : ItemsTypes::HORIZONTAL_STRIPPED);
         BoostStriped = 0;
     }
+}
+
+void LevelManager::ShowBoostShop(BoostType kind) {
+    Object* popup = FindPopup("BoostShop");
+    if (BoostShop* shop = popup ? popup->GetComponent<BoostShop>() : nullptr)
+        shop->SetBoost(kind);
+    else
+        ShowPopup("BoostShop");
 }
 
 namespace {

@@ -160,7 +160,7 @@ public:
     Object* FindInLevelCanvas(const std::string& path) const;
     Vector3 UiToWorld(const Object& ui) const;
     Vector3 WorldToUi(Vector3 world) const;
-    // The opening of the boost shop for one kind (the shop belongs to the menus; flow/Links.cpp).
+    // Opens the boost shop on the offers of one kind.
     void ShowBoostShop(BoostType kind);
     // The match-engine operations the level flow drives (flow/Links.cpp until they land): a kind
     // change, a removal without score or explosion, the cascade, a line test, a new colour.

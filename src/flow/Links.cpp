@@ -21,13 +21,7 @@ void LevelManager::ShowAdsOnLevelEnd() {}
 void LevelManager::OnLevelScreenEntered() {
     if (InitScript::Instance) InitScript::DateOfExit = InitScript::Instance->NowText();
 }
-void LevelManager::SetMapScrolling(bool) {}
 void LevelManager::GenerateItemsForLevel() {}
-
-// The boost shop (menus): the popup is shown; the shop's own change sets it to `kind` first.
-void LevelManager::ShowBoostShop(BoostType) {
-    ShowPopup("BoostShop");
-}
 
 // The match engine (items and the cascade). Until it lands these act on the items directly, as
 // a board on which nothing falls and no line forms.

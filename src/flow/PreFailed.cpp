@@ -1,5 +1,6 @@
 #include "flow/PreFailed.h"
 
+#include "flow/AnimationManager.h"
 #include "flow/LevelManager.h"
 #include "platform/Animation.h"
 #include "platform/Engine.h"
@@ -18,10 +19,6 @@ void Show(Object& root, const char* path, bool show) {
 }
 } // namespace
 
-void PreFailed::Awake() {
-    OnMessage("WaitForGiveUp", [this] { WaitForGiveUp(); });
-}
-
 void PreFailed::OnEnable() {
     LevelManager* lm = LevelManager::THIS;
     if (!lm) return;
@@ -31,8 +28,6 @@ void PreFailed::OnEnable() {
     if (Object* buy = popup.Find("Buy")) {
         if (auto* img = buy->GetComponent<Image>())
             img->sprite = buySprites[lm->limitType == LIMIT::MOVES ? 0 : 1];
-        // A continue bought earlier in this level disabled the button.
-        if (auto* button = buy->GetComponent<Button>()) button->interactable = true;
     }
     bool firstStar = LevelManager::Score >= lm->star1;
     bool goal = lm->target == Target::SCORE ? firstStar : lm->IsTargetMet();
@@ -40,7 +35,6 @@ void PreFailed::OnEnable() {
     Show(popup, "Banner/Targets/TargetUnCheck1", !goal);
     Show(popup, "Banner/Targets/TargetCheck2", firstStar);
     Show(popup, "Banner/Targets/TargetUnCheck2", !firstStar);
-    Show(popup, "Video", false);
     decided_ = false;
     if (auto* anim = popup.GetComponent<LegacyAnimation>()) {
         if (auto* state = (*anim)[kBanner]) state->speed = 1;
@@ -99,6 +93,23 @@ void PreFailed::GoOnFailed() {
 void PreFailed::GiveUp() {
     decided_ = true;
     SetBannerSpeed(1);
+}
+
+// The popup's controller answers its buttons and the banner's event; the offer itself acts.
+void AnimationManager::BuyFailed(Object& button) {
+    if (auto* offer = gameObject().GetComponent<PreFailed>()) offer->BuyFailed(button);
+}
+
+void AnimationManager::GoOnFailed() {
+    if (auto* offer = gameObject().GetComponent<PreFailed>()) offer->GoOnFailed();
+}
+
+void AnimationManager::GiveUp() {
+    if (auto* offer = gameObject().GetComponent<PreFailed>()) offer->GiveUp();
+}
+
+void AnimationManager::WaitForGiveUp() {
+    if (auto* offer = gameObject().GetComponent<PreFailed>()) offer->WaitForGiveUp();
 }
 
 } // namespace mb

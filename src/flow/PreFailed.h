@@ -15,7 +15,6 @@ public:
     // The buy button's picture: moves levels first, timed levels second.
     std::array<Sprite, 2> buySprites;
 
-    void Awake() override;
     void OnEnable() override;
 
     // The buy button: spends the price shown in its "Price" text and continues, or opens the
@@ -25,7 +24,7 @@ public:
     void GoOnFailed();
     // Lets the banner run on to its end (where the level is lost).
     void GiveUp();
-    // Event of the banner: it stops here until the player decides.
+    // Event of the banner (through the popup's controller): it stops here until the player decides.
     void WaitForGiveUp();
     // The banner is stopped at the decision point.
     bool IsWaitingForPlayer();

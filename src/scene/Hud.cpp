@@ -263,8 +263,8 @@ void BuildPreFailed(Engine& e, Object& canvasGlobal) {
     Image& buyImg = Picture(e, popup, "Buy", "boost_extra_moves", -120, 80, 150, 150);
     buyImg.raycastTarget = true;
     Object& buy = buyImg.gameObject();
-    auto* offer = popup.GetComponent<PreFailed>();
-    buy.AddComponent<Button>().onClick = [offer, &buy] { offer->BuyFailed(buy); };
+    auto* controller = popup.GetComponent<AnimationManager>();
+    buy.AddComponent<Button>().onClick = [controller, &buy] { controller->BuyFailed(buy); };
     Image& tag = Picture(e, buy, "Price", "price_tag", 0, 100, 150, 60);
     Text& price = tag.gameObject().AddComponent<Text>();
     price.fontSize = 34;
@@ -273,7 +273,7 @@ void BuildPreFailed(Engine& e, Object& canvasGlobal) {
 
     Image& giveUpImg = Picture(e, popup, "GiveUp", "button_red", 130, 90, 240, 84);
     giveUpImg.raycastTarget = true;
-    giveUpImg.gameObject().AddComponent<Button>().onClick = [offer] { offer->GiveUp(); };
+    giveUpImg.gameObject().AddComponent<Button>().onClick = [controller] { controller->GiveUp(); };
     Words(e, giveUpImg.gameObject(), "Text", "Give up", 0, -2, 200, 60, 36);
 
     Image& video = Picture(e, popup, "Video", "video_icon", 0, 250, 100, 100);

@@ -3,6 +3,7 @@
 #include "FlowFixture.h"
 
 #include "platform/Render.h"
+#include "profile/BoostShop.h"
 
 namespace mb {
 namespace {
@@ -68,10 +69,10 @@ TEST_F(Boosts, EmptyStockOpensTheShopAndBlockedInputArmsNothing) {
     Play(LevelText(0, 4, 4, 0, 10, 100, 200, 300));
     Run("boost Bomb");
     EXPECT_EQ(lm().ActivatedBoost()->type, BoostType::None);
-    bool shopAsked = lm().FindPopup("BoostShop")
-                         ? lm().FindPopup("BoostShop")->activeSelf()
-                         : Dump().find("Popup \\\"BoostShop\\\"") != std::string::npos;
-    EXPECT_TRUE(shopAsked);
+    Object* shop = lm().FindPopup("BoostShop");
+    ASSERT_TRUE(shop && shop->activeSelf());
+    EXPECT_EQ(shop->GetComponent<BoostShop>()->shownBoost(), BoostType::Bomb);
+    Run("ui BoostShop CloseMenu");
     lm().DragBlocked(true);
     Run("boost Hand");
     EXPECT_EQ(lm().ActivatedBoost()->type, BoostType::None);

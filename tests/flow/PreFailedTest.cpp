@@ -87,9 +87,8 @@ TEST_F(Continue, TooFewGemsOpenTheGemShopAndSpendNothing) {
     EXPECT_EQ(lm().gameStatus(), GameState::PreFailed);
     EXPECT_TRUE(offer()->IsWaitingForPlayer());
     EXPECT_TRUE(Buy()->interactable);
-    bool shopAsked = lm().FindPopup("GemsShop") ? lm().FindPopup("GemsShop")->activeSelf()
-                                                : Dump().find("Popup \\\"GemsShop\\\"") != std::string::npos;
-    EXPECT_TRUE(shopAsked);
+    Object* shop = lm().FindPopup("GemsShop");
+    EXPECT_TRUE(shop && shop->activeSelf());
 }
 
 TEST_F(Continue, TimedLevelBuysThirtySecondsAndTheClockGoesOn) {
