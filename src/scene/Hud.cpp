@@ -3,7 +3,6 @@
 // banners of the end of a level; the continue offer "PreFailed"; the floating score number; the
 // effect objects of the bomb and colour-change boosts. Layout on the 720 × 1280 reference
 // screen, y down; the board sits between y ≈ 275 and ≈ 985.
-#include "board/GameFieldAnim.h"
 #include "flow/AnimationManager.h"
 #include "flow/BoostIcon.h"
 #include "flow/Counter_.h"
@@ -357,14 +356,6 @@ void RegisterHudTemplates(Engine& e, LevelManager& lm) {
 } // namespace
 
 void BuildHud(Engine& e, Object& levelCanvas, LevelManager& lm) {
-    Object& bg = e.CreateObject("Background", &levelCanvas);
-    auto& r = bg.AddComponent<Rect>();
-    r.stretch = true;
-    auto& img = bg.AddComponent<Image>();
-    img.raycastTarget = false;
-    img.sprite = {"level_bg0"};
-    bg.AddComponent<Background>().pictures = {{"level_bg0"}, {"level_bg1"}, {"level_bg2"}};
-
     Image& top = Picture(e, levelCanvas, "TopBar", "hud_top", 360, 90, 720, 180, 0, 0);
     BuildGoalPanels(e, top.gameObject(), lm);
     BuildMovesCounter(e, top.gameObject());
