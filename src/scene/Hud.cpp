@@ -1,8 +1,8 @@
 // The head-up display of the level screen: the top bar with the goal, the moves/time counter and
-// the score bar; the goal text; the in-play boost buttons and the pause button; the labels and
-// banners of the end of a level; the continue offer "PreFailed"; the floating score number; the
-// effect objects of the bomb and colour-change boosts. Layout on the 720 × 1280 reference
-// screen, y down; the board sits between y ≈ 275 and ≈ 985.
+// the score bar; the goal text; the in-play boost buttons; the labels and banners of the end of
+// a level; the continue offer "PreFailed"; the floating score number; the effect objects of the
+// bomb and colour-change boosts. (The pause button is the screen buttons'.) Layout on the 720 × 1280
+// reference screen, y down; the board sits between y ≈ 275 and ≈ 985.
 #include "flow/AnimationManager.h"
 #include "flow/BoostIcon.h"
 #include "flow/Counter_.h"
@@ -177,27 +177,18 @@ void BuildBoosts(Engine& e, Object& canvas, LevelManager& lm) {
     constexpr float y = 1106;
     // The first two share a place: only one of them shows, by the level's limit kind.
     BoostIcon& moves =
-        BoostButton(e, canvas, "ExtraMoves", "boost_extra_moves", BoostType::ExtraMoves, 120, y);
-    BoostIcon& time = BoostButton(e, canvas, "ExtraTime", "boost_extra_time", BoostType::ExtraTime, 120, y);
-    BoostIcon& bomb = BoostButton(e, canvas, "Bomb", "boost_bomb", BoostType::Bomb, 260, y);
+        BoostButton(e, canvas, "ExtraMoves", "boost_extra_moves", BoostType::ExtraMoves, 150, y);
+    BoostIcon& time = BoostButton(e, canvas, "ExtraTime", "boost_extra_time", BoostType::ExtraTime, 150, y);
+    BoostIcon& bomb = BoostButton(e, canvas, "Bomb", "boost_bomb", BoostType::Bomb, 290, y);
     BoostIcon& colour =
-        BoostButton(e, canvas, "Random_color", "boost_random_color", BoostType::Random_color, 400, y);
-    BoostIcon& hand = BoostButton(e, canvas, "Hand", "boost_hand", BoostType::Hand, 540, y);
+        BoostButton(e, canvas, "Random_color", "boost_random_color", BoostType::Random_color, 430, y);
+    BoostIcon& hand = BoostButton(e, canvas, "Hand", "boost_hand", BoostType::Hand, 570, y);
     time.gameObject().SetActive(false);
     lm.InGameBoosts = {&moves, &time, &bomb, &colour, &hand};
     Object& none = e.CreateObject("EmptyBoost", &canvas);
     none.AddComponent<BoostIcon>().type = BoostType::None;
     none.SetActive(false);
     lm.emptyBoostIcon = none.GetComponent<BoostIcon>();
-
-    Image& pause = Picture(e, canvas, "Pause", "button_pause", 660, y, 84, 84, 0, 0);
-    pause.raycastTarget = true;
-    pause.gameObject().AddComponent<Button>().onClick = [] {
-        LevelManager* level = LevelManager::THIS;
-        if (!level || level->gameStatus() != GameState::Playing) return;
-        level->PlaySound("click");
-        level->ShowPopup("MenuPause");
-    };
 }
 
 // ---------------------------------------------------------------- end of a level
@@ -371,9 +362,10 @@ void BuildHud(Engine& e, Object& levelCanvas, LevelManager& lm) {
         t.align = align;
         t.gameObject().GetComponent<Rect>()->pivot = {align == Text::Align::Left ? 0.0f : 1.0f, 0.5f};
     };
-    edge(Words(e, levelCanvas, "LevelCaption", "Level", 40, 1222, 110, 44, 30, 0, 0), Text::Align::Left);
-    edge(Counter(e, levelCanvas, "Level", 135, 1222, 90, 44, 34, 0, 0), Text::Align::Left);
-    edge(Counter(e, levelCanvas, "BestScore", 680, 1222, 400, 44, 30, 0, 0), Text::Align::Right);
+    // Beside the pause button in the bottom-left corner.
+    edge(Words(e, levelCanvas, "LevelCaption", "Level", 130, 1220, 110, 44, 30, 0, 0), Text::Align::Left);
+    edge(Counter(e, levelCanvas, "Level", 222, 1220, 90, 44, 34, 0, 0), Text::Align::Left);
+    edge(Counter(e, levelCanvas, "BestScore", 690, 1220, 360, 44, 30, 0, 0), Text::Align::Right);
 
     BuildEndOfLevel(e, levelCanvas, lm);
     if (Object* global = e.FindRoot("CanvasGlobal")) BuildPreFailed(e, *global);
