@@ -243,12 +243,12 @@ void BuildPreFailed(Engine& e, Object& canvasGlobal) {
     Object& targets = UiObject(e, banner, "Targets", 0, 98, 440, 64);
     auto mark = [&](const std::string& n, const char* on, const char* off, const char* label, float x) {
         Picture(e, targets, "TargetCheck" + n, on, x, 0, 52, 52);
-        Image& un = Picture(e, targets, "TargetUnCheck" + n, off, x, 0, 52, 52);
-        if (std::string(off) == on) un.color = {0.45f, 0.45f, 0.55f, 0.7f};
-        Words(e, targets, "Label" + n, label, x + 90, 0, 120, 50, 30).color = kPale;
+        Picture(e, targets, "TargetUnCheck" + n, off, x, 0, 46, 46);
+        Words(e, targets, "Label" + n, label, x + 100, 0, 130, 50, 30).color = kPale;
     };
-    mark("1", "check_mark", "check_mark", "Goal", -190);
-    mark("2", "star_small_on", "star_small_off", "1st star", 30);
+    // Met or not, as on the result popup.
+    mark("1", "check_mark", "button_close", "Goal", -190);
+    mark("2", "check_mark", "button_close", "1st star", 30);
 
     Image& buyImg = Picture(e, popup, "Buy", "boost_extra_moves", -120, 80, 150, 150);
     buyImg.raycastTarget = true;
