@@ -149,17 +149,13 @@ void BoostAnimation::OnFinished(BoostType kind) {
     LevelManager* lm = LevelManager::THIS;
     if (!lm) return;
     if (kind == BoostType::Bomb) {
-        if (Item* item = square ? square->item.get() : nullptr) lm->DestroyItemQuietly(*item);
+        if (Item* item = square ? square->item.get() : nullptr) item->DestroyItem(false, "", false);
     } else if (kind == BoostType::Random_color && square) {
-        for (int row = square->row - 1; row <= square->row + 1; ++row)
-            for (int col = square->col - 1; col <= square->col + 1; ++col) {
-                Square* s = lm->GetSquare(col, row, true);
-                Item* item = s ? s->item.get() : nullptr;
-                if (item && item->currentType == ItemsTypes::NONE) lm->RecolorItem(*item);
-            }
+        for (Item* item : lm->GetItemsAround(*square))
+            if (item && item->currentType == ItemsTypes::NONE) item->GenColor(-1, true);
     }
     // The cascade is started by the controller, so it outlives this effect object.
-    lm->StartBoostCascade();
+    lm->StartRoutine(lm->FindMatchDelay());
     lm->PlaySound("explosion");
     engine().Destroy(&gameObject());
 }

@@ -30,25 +30,32 @@ void LevelManager::ActivatedBoost(BoostIcon* value) {
     }
 }
 
+namespace {
+void TurnInto(Item& item, ItemsTypes kind) {
+    item.NextType(kind);
+    item.ChangeType();
+}
+} // namespace
+
 void LevelManager::SetPreBoosts() {
     InitScript* profile = InitScript::Instance;
     if (BoostPackage > 0) {
         if (profile) profile->SpendBoost(BoostType::Packages);
         for (Item* it : GetRandomItems(BoostPackage))
-            ChangeItemType(*it, ItemsTypes::PACKAGE);
+            TurnInto(*it, ItemsTypes::PACKAGE);
         BoostPackage = 0;
     }
     if (BoostColorfullBomb > 0) {
         if (profile) profile->SpendBoost(BoostType::Colorful_bomb);
         for (Item* it : GetRandomItems(BoostColorfullBomb))
-            ChangeItemType(*it, ItemsTypes::BOMB);
+            TurnInto(*it, ItemsTypes::BOMB);
         BoostColorfullBomb = 0;
     }
     if (BoostStriped > 0) {
         if (profile) profile->SpendBoost(BoostType::Stripes);
         for (Item* it : GetRandomItems(BoostStriped))
-            ChangeItemType(*it, engine().random().Range(0, 2) == 0 ? ItemsTypes::VERTICAL_STRIPPED
-                                                                   : ItemsTypes::HORIZONTAL_STRIPPED);
+            TurnInto(*it, engine().random().Range(0, 2) == 0 ? ItemsTypes::VERTICAL_STRIPPED
+                                                             : ItemsTypes::HORIZONTAL_STRIPPED);
         BoostStriped = 0;
     }
 }

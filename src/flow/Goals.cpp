@@ -1,6 +1,6 @@
 // Goals and limits of the level being played: the goal display, counting destroyed pieces with
-// their flight to the goal panel, ingredients leaving at the bottom, the clock of timed levels,
-// the win/loss test and the item selections of the pre-win sequence and the boosts.
+// their flight to the goal panel, ingredients leaving at the bottom, the clock of timed levels
+// and the win/loss test.
 #include "board/Square.h"
 #include "flow/HudIcons.h"
 #include "flow/LevelManager.h"
@@ -269,30 +269,6 @@ Routine LevelManager::TimeTick() {
         if (gameStatus() == GameState::Map) co_return;
         co_await WaitSeconds(1);
     }
-}
-
-// ---------------------------------------------------------------- item selections
-
-std::vector<Item*> LevelManager::GetRandomItems(int count) {
-    std::vector<Item*> candidates;
-    for (Item* it : engine().All<Item>())
-        if (it->currentType == ItemsTypes::NONE && it->NextType() == ItemsTypes::NONE)
-            candidates.push_back(it);
-    std::vector<Item*> out;
-    std::size_t want = std::min(static_cast<std::size_t>(std::max(count, 0)), candidates.size());
-    while (out.size() < want) {
-        Item* pick = candidates[static_cast<std::size_t>(
-            engine().random().Range(0, static_cast<int>(candidates.size())))];
-        if (std::find(out.begin(), out.end(), pick) == out.end()) out.push_back(pick);
-    }
-    return out;
-}
-
-std::vector<Item*> LevelManager::GetAllExtaItems() const {
-    std::vector<Item*> out;
-    for (Item* it : engine().All<Item>())
-        if (it->currentType != ItemsTypes::NONE) out.push_back(it);
-    return out;
 }
 
 } // namespace mb

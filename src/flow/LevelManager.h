@@ -5,16 +5,17 @@
 
 #include "board/GameEnums.h"
 #include "board/LevelFile.h"
+#include "match/CountedItems.h"
 #include "platform/Behaviour.h"
 #include "platform/Math.h"
 #include "platform/Ref.h"
 #include "platform/Render.h"
 #include "platform/Resources.h"
+#include "platform/Routine.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace mb {
@@ -81,7 +82,7 @@ public:
     std::int32_t passLevelCounter = 0;
     std::int32_t moveID = 0;
     bool onlyFalling = false;
-    std::unordered_set<const Item*> countedSquares;
+    CountedItems countedSquares;
     Sprite doubleBlock;
     bool FacebookEnable = false;
     std::int32_t latstMatchColor = -1;
@@ -123,6 +124,31 @@ public:
     // --- obstacles (board/Obstacles.cpp): the growth step at the end of a cascade
     void GrowThrivingBlocks();
 
+    // --- match engine (match/*.cpp): refill, line search, destruction, cascade, reshuffle
+    void GenerateNewItems(bool falling = true);
+    // The runs of the board, one group per run; the list is `newCombines`, renewed by every scan.
+    const std::vector<std::vector<Ref<Item>>>& GetMatches(FindSeparating separating = FindSeparating::NONE,
+                                                          int matches = 3);
+    bool CheckExtraPackage(const std::vector<std::vector<Ref<Item>>>& rowItems);
+    void FindMatches();
+    Routine FindMatchDelay();
+    Routine FallingDown();
+    bool IsAllDestoyFinished() const;
+    bool IsAllItemsFallDown() const;
+    void DestroyItems(bool withoutEffects);
+    void SetTypeByColor(std::int32_t p, ItemsTypes nextType);
+    void DestroyDoubleBomb(int col);
+    std::array<Item*, 9> GetItemsAround(const Square& square) const;
+    void StrippedShow(Object& obj, bool horrizontal);
+    void NoMatches();
+    Routine NoMatchesCor();
+    void ReGenLevel();
+    Routine RegenMatches(bool onlyFalling);
+    // Selections of the pre-win sequence and the boosts.
+    std::vector<Item*> GetRandomItems(int count);
+    std::vector<Item*> GetAllExtaItems() const;
+    // --- end of the match engine's block
+
     // --- score and goals (flow/Score.cpp, flow/Goals.cpp)
     void PopupScore(std::int32_t value, Vector3 pos, std::int32_t color);
     void CheckCollectedTarget(Object* piece);
@@ -135,12 +161,12 @@ public:
     void CheckStars();
     // The goal of this level is reached (the limit aside); a score goal never is.
     bool IsTargetMet() const;
+    // The win/loss test; ingredients that reached the bottom queued for removal; the ingredient
+    // pieces of a goal slot on the board.
     void CheckWinLose();
     void CheckIngredient();
     std::vector<Square*> GetBottomRow() const;
     std::vector<Item*> GetIngredients(int slot) const;
-    std::vector<Item*> GetRandomItems(int count);
-    std::vector<Item*> GetAllExtaItems() const;
     // Sets up goal panels for the loaded level (the head-up display, and the pre-play popup with
     // its own panels): two slots of one colour or kind merge, a lone icon is centred.
     void SetUpGoalPanels(Object* ingr, Object* blocks, Object* scoreTarget, float icon1X, float icon2X);
@@ -162,14 +188,6 @@ public:
     Vector3 WorldToUi(Vector3 world) const;
     // Opens the boost shop on the offers of one kind.
     void ShowBoostShop(BoostType kind);
-    // The match-engine operations the level flow drives (flow/Links.cpp until they land): a kind
-    // change, a removal without score or explosion, the cascade, a line test, a new colour.
-    void ChangeItemType(Item& item, ItemsTypes kind);
-    void DestroyItemQuietly(Item& item);
-    void StartCascade();
-    void StartBoostCascade(); // the cascade 0.2 s later (after a boost effect)
-    bool BoardHasMatches();
-    void RecolorItem(Item& item);
     // ==== end of level flow ====
 
     // --- states and screens (flow/GameStates.cpp)
@@ -191,6 +209,10 @@ public:
     }
     // Set when the board of the current level could not be built (the game went back to the map).
     bool boardFailed = false;
+
+    // --- board snapshot, developer keys Keypad 2 / Keypad 3 (ads_audio/BoardSnapshot.cpp)
+    void SaveItemsSnapshot();
+    void LoadItemsSnapshot();
 
 private:
     // Links to the other subsystems, each in the file of the subsystem it reaches (see

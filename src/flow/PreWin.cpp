@@ -27,7 +27,10 @@ Routine LevelManager::PreWinAnimationsCor() {
         if (limitType == LIMIT::MOVES) Limit -= 1;
         ItemsTypes kind = engine().random().Range(0, 2) == 0 ? ItemsTypes::VERTICAL_STRIPPED
                                                              : ItemsTypes::HORIZONTAL_STRIPPED;
-        if (item) ChangeItemType(*item, kind);
+        if (item) {
+            item->NextType(kind);
+            item->ChangeType();
+        }
         co_await WaitSeconds(0.5);
     }
     co_await WaitSeconds(0.3);
@@ -38,15 +41,15 @@ Routine LevelManager::PreWinAnimationsCor() {
             co_await WaitSeconds(1);
             break;
         }
-        DestroyItemQuietly(*extra.front());
+        extra.front()->DestroyItem(false, "", false);
         DragBlocked(true);
         co_await WaitSeconds(0.1);
-        StartCascade();
+        FindMatches();
         co_await WaitSeconds(1);
         while (DragBlocked())
             co_await NextPhysicsStep();
     }
-    while (DragBlocked() || BoardHasMatches())
+    while (DragBlocked() || !GetMatches(FindSeparating::NONE, 3).empty())
         co_await WaitSeconds(0.2);
 
     if (Object* label = FindInLevelCanvas("CompleteLabel")) label->SetActive(false);

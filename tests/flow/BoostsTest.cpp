@@ -91,57 +91,69 @@ TEST_F(Boosts, ButtonsDoNothingOutsidePlayAndTheMap) {
     EXPECT_EQ(StockOf(BoostType::ExtraMoves), 3);
 }
 
+// Boards closed above and below by indestructible cells: nothing refills, nothing leaves.
+const std::string kClosed3 = "16 16 16\n10 10 10\n10 10 10\n10 10 10\n16 16 16\n";
+const std::string kClosed5 = "16 16 16 16 16\n10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n16 16 16 16 16\n";
+
 TEST_F(Boosts, BombOnAPlainItemDestroysItAndSpendsTheUnitOnAColourBombItDragsInstead) {
     Stock(BoostType::Bomb, 2);
-    Play(LevelText(0, 3, 3, 0, 10, 100, 200, 300));
-    PutBoard({"0 1 2", "1 B 0", "2 0 I1"});
+    Play(LevelText(0, 3, 5, 0, 10, 100, 200, 300, "", kClosed3));
+    PutBoard({". . .", "0 1 2", "1 B 0", "2 0 I1", ". . ."});
+    Ref<Item> target = At(0, 1), neighbour = At(1, 1);
     Run("boost Bomb");
-    Run("tap 1 1");
+    Run("tap 1 2");
     EXPECT_EQ(lm().ActivatedBoost()->type, BoostType::Bomb) << "a colour bomb is not a target";
     EXPECT_FALSE(Effect("bomb"));
-    Run("tap 2 2");
+    Run("tap 2 3");
     EXPECT_EQ(lm().ActivatedBoost()->type, BoostType::Bomb) << "nor is an ingredient";
     Sounds();
-    Run("press 0 0");
+    Run("press 0 1");
     Ref<Object> effect = Effect("bomb");
     ASSERT_TRUE(effect);
     EXPECT_TRUE(lm().DragBlocked());
     EXPECT_EQ(effect->GetComponent<SpriteRenderer>()->sortingOrder, 4);
-    EXPECT_EQ(effect->GetComponent<BoostAnimation>()->square.get(), lm().GetSquare(0, 0));
+    EXPECT_EQ(effect->GetComponent<BoostAnimation>()->square.get(), lm().GetSquare(0, 1));
     EXPECT_EQ(StockOf(BoostType::Bomb), 1);
     EXPECT_EQ(lm().ActivatedBoost()->type, BoostType::None);
     EXPECT_EQ(Count(Sounds(), "boostBomb"), 1);
-    Run("release 0 0\nsettle 3");
+    Run("release 0 1\nsettle 5");
     EXPECT_FALSE(effect);
-    EXPECT_EQ(At(0, 0), nullptr) << "the tapped item, and only it, is gone";
-    EXPECT_NE(At(1, 0), nullptr);
+    EXPECT_FALSE(target) << "the tapped item, and only it, is gone";
+    EXPECT_EQ(At(0, 1), nullptr);
+    EXPECT_TRUE(neighbour);
+    EXPECT_EQ(LevelManager::Score, 0) << "without its score";
     EXPECT_FALSE(lm().DragBlocked());
     EXPECT_EQ(Count(Sounds(), "explosion"), 1);
 }
 
 TEST_F(Boosts, ColourChangeRecoloursThePlainItemsAroundTheTappedOne) {
     Stock(BoostType::Random_color, 1);
-    Play(LevelText(0, 4, 4, 0, 10, 100, 200, 300));
-    PutBoard({"0 0 0 3", "0 B 0 3", "0 1H 0 3", "3 3 3 3"});
-    Run("boost Random_color\ntap 1 1");
+    Play(LevelText(0, 5, 5, 0, 10, 100, 200, 300, "", kClosed5));
+    PutBoard({". . . . .", "I1 0 1 0 I1", "I1 B 2H 1 I1", "I1 1 0 1 I1", ". . . . ."});
+    Ref<Item> bomb = At(1, 2), striped = At(2, 2);
+    std::vector<Ref<Item>> outside;
+    for (int r = 1; r <= 3; ++r)
+        for (int c : {0, 4})
+            outside.emplace_back(At(c, r));
+    Run("boost Random_color\ntap 1 2");
     EXPECT_FALSE(Effect("random_color_item")) << "a colour bomb cannot be recoloured";
     Sounds();
-    Run("tap 2 1\nsettle 3");
+    Run("tap 2 2\nsettle 5");
     EXPECT_EQ(Count(Sounds(), "boostColorReplace"), 1);
     EXPECT_EQ(StockOf(BoostType::Random_color), 0);
-    EXPECT_EQ(At(1, 1)->color(), kBombColor);
-    EXPECT_EQ(At(1, 2)->currentType, ItemsTypes::HORIZONTAL_STRIPPED);
-    EXPECT_EQ(At(1, 2)->color(), 1) << "a striped item keeps its colour";
-    for (int r = 0; r < 4; ++r)
-        EXPECT_EQ(At(0, r)->color(), r == 3 ? 3 : 0) << "column 0 is outside the 3 x 3 block";
+    ASSERT_TRUE(bomb);
+    EXPECT_EQ(bomb->color(), kBombColor);
+    ASSERT_TRUE(striped);
+    EXPECT_EQ(striped->currentType, ItemsTypes::HORIZONTAL_STRIPPED);
+    EXPECT_EQ(striped->color(), 2) << "a striped item keeps its colour";
+    for (auto& o : outside)
+        EXPECT_TRUE(o && o->color() == kIngredientColorBase + 1) << "outside the 3 x 3 block";
     for (int c : {1, 2, 3})
-        for (int r : {0, 1, 2}) {
-            Item* it = At(c, r);
-            EXPECT_GE(it->color(), 0);
-            if (it->currentType == ItemsTypes::NONE) {
+        for (int r : {1, 2, 3})
+            if (Item* it = At(c, r); it && it->currentType == ItemsTypes::NONE) {
+                EXPECT_GE(it->color(), 0);
                 EXPECT_LT(it->color(), lm().colorLimit) << c << "," << r;
             }
-        }
     EXPECT_FALSE(lm().DragBlocked());
 }
 
@@ -151,6 +163,7 @@ TEST_F(Boosts, PrePlayStripesWithStockOneMakeFiveStripedItemsAndEmptyTheStock) {
     FillPlain();
     lm().BoostStriped = 5;
     lm().SetPreBoosts();
+    Seconds(1); // each kind change completes with its appear animation
     EXPECT_EQ(CountKind(ItemsTypes::VERTICAL_STRIPPED) + CountKind(ItemsTypes::HORIZONTAL_STRIPPED), 5);
     EXPECT_EQ(StockOf(BoostType::Stripes), 0);
     EXPECT_EQ(lm().BoostStriped, 0);
@@ -164,6 +177,7 @@ TEST_F(Boosts, PrePlayPackagesThenColourBombNeverPickTheSameItem) {
     lm().BoostPackage = 5;
     lm().BoostColorfullBomb = 1;
     lm().SetPreBoosts();
+    Seconds(1);
     EXPECT_EQ(CountKind(ItemsTypes::PACKAGE), 5);
     EXPECT_EQ(CountKind(ItemsTypes::BOMB), 1);
     EXPECT_EQ(StockOf(BoostType::Packages), 0);

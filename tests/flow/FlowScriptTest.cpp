@@ -36,16 +36,16 @@ const std::string FlowScript::kStart =
 
 TEST_F(FlowScript, ScoreLevelAtTheFirstStarWhenTheClockRunsOutIsWon) {
     WriteLevel(1, LevelText(0, 4, 4, 1, 40, 0, 100, 200));
-    auto d = Dumps(kStart + "dump\nkey L\nstate PreWinAnimations 3\ndump\nstate Win 10\ndump\n");
+    auto d = Dumps(kStart + "dump\nkey L\nstate PreWinAnimations 3\ndump\nstate Win 120\ndump\n");
     ASSERT_EQ(d.size(), 3u);
     EXPECT_EQ(Member(d[0], "limit"), "40");
     EXPECT_EQ(Member(d[0], "Limit"), "00:40");
     EXPECT_EQ(Member(d[1], "limit"), "0");
     EXPECT_EQ(Member(d[2], "state"), "Win");
-    // Stars come with points only, and a result of nothing is no better than none stored.
-    EXPECT_EQ(Member(d[2], "stars"), "0");
-    EXPECT_EQ(Member(d[2], "Level.001.StarsCount"), "<none>");
-    EXPECT_EQ(Member(d[2], "Score1"), "<none>");
+    // The striped items of the pre-win sequence score as they fire; the result is stored.
+    EXPECT_GT(std::stoi(Member(d[2], "score")), 0);
+    EXPECT_EQ(Member(d[2], "Level.001.StarsCount"), Member(d[2], "stars"));
+    EXPECT_EQ(Member(d[2], "Score1"), Member(d[2], "score"));
 }
 
 TEST_F(FlowScript, OnePointShortOfTheFirstStarOffersTheContinueAndGivingUpLoses) {

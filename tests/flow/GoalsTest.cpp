@@ -190,10 +190,7 @@ TEST_F(Goals, BottomRowIsTheLowestCellOfEachColumnAndOnlyIngredientsThereAreQueu
     EXPECT_EQ(bottom[1], lm().GetSquare(1, 2));
     EXPECT_EQ(bottom[2], lm().GetSquare(2, 3));
     EXPECT_EQ(bottom[3], lm().GetSquare(3, 1));
-    Put(0, 3, "I1");
-    Put(1, 2, "1");
-    Put(3, 1, "I1");
-    Put(2, 1, "I1"); // not in the lowest cell of its column
+    PutBoard({"0 1 . 2", "3 4 I1 I1", "2 1 0 .", "I1 . 2 ."}); // (2, 1) is not its column's lowest
     lm().CheckIngredient();
     ASSERT_EQ(lm().destroyAnyway.size(), 2u);
     EXPECT_EQ(lm().destroyAnyway[0].get(), At(0, 3));

@@ -45,8 +45,9 @@ TEST_F(PreWin, SevenMovesLeftBecomeSevenStripedItemsOneStepEveryHalfSecond) {
     EXPECT_EQ(mostStriped, 7);
     Run("state Win 20");
     EXPECT_EQ(Striped(), 0) << "every special left on the board was fired";
-    EXPECT_EQ(Stored("Level.001.StarsCount"), 1);
-    EXPECT_EQ(Stored("Score1"), 150);
+    EXPECT_GT(LevelManager::Score, 150) << "what the fired items destroy scores";
+    EXPECT_EQ(Stored("Level.001.StarsCount"), lm().stars);
+    EXPECT_EQ(Stored("Score1"), LevelManager::Score);
 }
 
 TEST_F(PreWin, TimedLevelStripesEightItemsWhateverTheTimeLeft) {
