@@ -93,7 +93,8 @@ TEST_F(Boosts, ButtonsDoNothingOutsidePlayAndTheMap) {
 
 // Boards closed above and below by indestructible cells: nothing refills, nothing leaves.
 const std::string kClosed3 = "16 16 16\n10 10 10\n10 10 10\n10 10 10\n16 16 16\n";
-const std::string kClosed5 = "16 16 16 16 16\n10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n16 16 16 16 16\n";
+const std::string kClosed5 =
+    "16 16 16 16 16\n10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n16 16 16 16 16\n";
 
 TEST_F(Boosts, BombOnAPlainItemDestroysItAndSpendsTheUnitOnAColourBombItDragsInstead) {
     Stock(BoostType::Bomb, 2);

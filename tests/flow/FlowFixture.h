@@ -55,51 +55,45 @@ protected:
     }
     bool started = false;
 
-    // Places pieces in the driver's board grammar ("0".."5", "<c>H", "<c>V", "<c>P", "B", "I1",
-    // "I2", "."), one string per row. Every other cell is left as it is.
+    // Places every piece of the board in the driver's grammar ("0".."5", "<c>H", "<c>V",
+    // "<c>P", "B", "I1", "I2", "." for none), one string per row.
     void PutBoard(const std::vector<std::string>& rows) {
-        if (driver->placeBoard) {
-            std::string script = "board\n";
-            for (auto& r : rows)
-                script += r + "\n";
-            Run(script + "end\n");
-            return;
-        }
-        for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
-            std::istringstream in(rows[static_cast<std::size_t>(row)]);
-            std::string tok;
-            for (int col = 0; in >> tok; ++col)
-                if (tok != ".") Put(col, row, tok);
-        }
+        std::string script = "board\n";
+        for (auto& r : rows)
+            script += r + "\n";
+        Run(script + "end\n");
     }
 
-    // One piece without the driver's placement (the board has no generator of its own here).
+    // One piece put in place of whatever the cell holds; the rest of the board stays.
     Item& Put(int col, int row, const std::string& token) {
         LevelManager& l = lm();
-        Square* sq = l.GetSquare(col, row);
-        EXPECT_NE(sq, nullptr) << col << "," << row;
-        if (Item* old = sq->item.get()) engine->DestroyImmediate(&old->gameObject());
-        Object& o = engine->Instantiate(*l.itemPrefab, l.GameField);
-        o.localPosition = sq->gameObject().localPosition;
-        o.localPosition.z -= 0.2f;
-        Item& item = *o.GetComponent<Item>();
-        item.square = sq;
-        sq->item = &item;
-        if (token == "B") {
-            item.color(kBombColor);
-            item.currentType = ItemsTypes::BOMB;
-        } else if (token[0] == 'I') {
-            item.color(kIngredientColorBase + (token[1] - '0'));
-            item.currentType = ItemsTypes::INGREDIENT;
-        } else {
-            item.SetColor(token[0] - '0');
-            if (token.size() > 1)
-                item.currentType = token[1] == 'H'   ? ItemsTypes::HORIZONTAL_STRIPPED
-                                   : token[1] == 'V' ? ItemsTypes::VERTICAL_STRIPPED
-                                                     : ItemsTypes::PACKAGE;
+        std::vector<std::string> rows;
+        for (int r = 0; r < l.maxRows; ++r) {
+            std::string line;
+            for (int c = 0; c < l.maxCols; ++c)
+                line += (c ? " " : "") + (c == col && r == row ? token : Token(At(c, r)));
+            rows.push_back(line);
         }
-        item.ShowPictureOf(item.currentType);
-        return item;
+        PutBoard(rows);
+        return *At(col, row);
+    }
+    static std::string Token(const Item* it) {
+        if (!it) return ".";
+        std::string c = std::to_string(it->color());
+        switch (it->currentType) {
+        case ItemsTypes::BOMB:
+            return "B";
+        case ItemsTypes::INGREDIENT:
+            return "I" + std::to_string(it->color() - kIngredientColorBase);
+        case ItemsTypes::HORIZONTAL_STRIPPED:
+            return c + "H";
+        case ItemsTypes::VERTICAL_STRIPPED:
+            return c + "V";
+        case ItemsTypes::PACKAGE:
+            return c + "P";
+        default:
+            return c;
+        }
     }
 
     // A board of plain items in every cell that can hold one, in a colour pattern without lines.
@@ -157,6 +151,28 @@ protected:
     }
 
     void Seconds(double s) { Run("wait " + std::to_string(s)); }
+
+    // The dumps a script prints, one per line.
+    std::vector<std::string> Dumps(const std::string& script) {
+        driverOut.str("");
+        Run(script);
+        std::vector<std::string> out;
+        std::istringstream in(driverOut.str());
+        for (std::string line; std::getline(in, line);)
+            out.push_back(line);
+        return out;
+    }
+    // The text of the first member of that name in a dump ("Playing" for "state", "12" for
+    // "limit", "[3,0]" for "ingrCountTarget"); "<none>" when there is none.
+    static std::string Member(const std::string& dump, const std::string& name) {
+        std::string key = "\"" + name + "\":";
+        auto at = dump.find(key);
+        if (at == std::string::npos) return "<none>";
+        at += key.size();
+        if (dump[at] == '"') return dump.substr(at + 1, dump.find('"', at + 1) - at - 1);
+        if (dump[at] == '[') return dump.substr(at, dump.find(']', at) - at + 1);
+        return dump.substr(at, dump.find_first_of(",}", at) - at);
+    }
     int Stored(const std::string& key) { return engine->settings().GetInt(key, 0); }
 };
 

@@ -9,25 +9,6 @@ using test::LevelText;
 
 class FlowScript : public test::FlowTest {
 protected:
-    // The dumps printed by the script, one per line.
-    std::vector<std::string> Dumps(const std::string& script) {
-        driverOut.str("");
-        Run(script);
-        std::vector<std::string> out;
-        std::istringstream in(driverOut.str());
-        for (std::string line; std::getline(in, line);)
-            out.push_back(line);
-        return out;
-    }
-    // The text of one top-level member of a dump ("Playing" for "state", "12" for "limit").
-    static std::string Member(const std::string& dump, const std::string& name) {
-        std::string key = "\"" + name + "\":";
-        auto at = dump.find(key);
-        if (at == std::string::npos) return "<none>";
-        at += key.size();
-        if (dump[at] == '"') return dump.substr(at + 1, dump.find('"', at + 1) - at - 1);
-        return dump.substr(at, dump.find_first_of(",}", at) - at);
-    }
     static const std::string kStart;
 };
 

@@ -132,14 +132,14 @@ TEST_F(Collect, PlainItemOfTheGoalColourCountsAtTakeOffAndFliesToItsIcon) {
 }
 
 TEST_F(Collect, OnlyPlainItemsOfTheGoalColourCountAndNoCounterGoesBelowZero) {
-    for (const char* token : {"2H", "2V", "2P", "B", "1", "I1"}) {
-        Item& it = Put(0, 0, token);
-        lm().CheckCollectedTarget(&it.gameObject());
-        EXPECT_EQ(lm().ingrCountTarget[0], 3) << token;
-    }
+    PutBoard({"2H 2V 2P B 1", "I1 0 1 0 1", "2 2 3 2 2", "0 1 0 1 0", "1 0 1 0 1"});
+    for (int c = 0; c < 5; ++c)
+        lm().CheckCollectedTarget(&At(c, 0)->gameObject());
+    lm().CheckCollectedTarget(&At(0, 1)->gameObject());
+    EXPECT_EQ(lm().ingrCountTarget[0], 3) << "specials, other colours and ingredients do not count";
     EXPECT_TRUE(Flying().empty());
-    for (int i = 0; i < 5; ++i)
-        lm().CheckCollectedTarget(&Put(i, 2, "2").gameObject());
+    for (int c = 0; c < 5; ++c)
+        lm().CheckCollectedTarget(&At(c, 2)->gameObject());
     EXPECT_EQ(lm().ingrCountTarget[0], 0);
     EXPECT_EQ(Flying().size(), 3u) << "a piece counts only while its slot still needs pieces";
     lm().CheckCollectedTarget(nullptr);
@@ -148,22 +148,27 @@ TEST_F(Collect, OnlyPlainItemsOfTheGoalColourCountAndNoCounterGoesBelowZero) {
 }
 
 TEST_F(Collect, ReachingTheGoalWinsWhenTheLastFlightLandsWithTheFirstStar) {
+    PutBoard({"2 2 3 2 2", "0 1 0 1 0", "1 0 1 0 1", "0 1 0 1 0", "1 0 1 0 1"});
     LevelManager::Score = 100;
-    for (int i = 0; i < 3; ++i)
-        lm().CheckCollectedTarget(&Put(i, 0, "2").gameObject());
+    for (int c = 0; c < 5; ++c)
+        lm().CheckCollectedTarget(&At(c, 0)->gameObject());
     EXPECT_EQ(lm().gameStatus(), GameState::Playing);
     Run("state PreWinAnimations 2");
 }
 
 TEST_F(Goals, IngredientCountsForItsSlotAndShowsItsOwnPicture) {
     Play(LevelText(2, 5, 5, 0, 20, 100, 200, 300, "COLLECT COUNT 1/2\nCOLLECT ITEMS 1/2\n"));
-    Item& ingr2 = Put(3, 4, "I2");
-    lm().CheckCollectedTarget(&ingr2.gameObject());
+    PutBoard({"0 1 0 1 0", "1 0 1 0 1", "0 1 0 1 0", "1 0 1 0 1", "0 1 I1 I2 0"});
+    lm().CheckCollectedTarget(&At(3, 4)->gameObject());
     EXPECT_EQ(lm().ingrCountTarget[0], 1);
     EXPECT_EQ(lm().ingrCountTarget[1], 1);
-    Item& ingr1 = Put(2, 4, "I1");
-    lm().CheckCollectedTarget(&ingr1.gameObject());
+    lm().CheckCollectedTarget(&At(2, 4)->gameObject());
     EXPECT_EQ(lm().ingrCountTarget[0], 0);
+    Object* copy = nullptr;
+    for (Object* r : engine->roots())
+        if (r->name == "IngredientFly") copy = r;
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetComponent<SpriteRenderer>()->sprite, At(2, 4)->sprRenderer->sprite);
 }
 
 TEST_F(Goals, BrokenBlockFliesToTheBlocksPanelWithItsOwnPicture) {
