@@ -101,6 +101,7 @@ TEST_F(Soak, TwoThousandRandomSwapsLeaveEveryRestingBoardSound) {
             // never met.
             lm().Limit = 30;
             lm().ingrCountTarget = wanted;
+            lm().star1 = 1 << 30; // goals count now: no first star, no win while the soak plays
             std::vector<Move> moves = LegalMoves();
             if (moves.empty()) {
                 // No move: the hint finder reshuffles the board within a second.
