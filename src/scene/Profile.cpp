@@ -64,11 +64,8 @@ Object& BuildRatePopup(Engine& e, Object& canvasGlobal) {
     Picture(e, panel, "Stars", "rate_stars", 0, -130, 420, 92);
     Object& body = UiObject(e, panel, "Text", 0, 0, 500, 130);
     AddText(body, "A few stars from you\nhelp the brook shine brighter.", 32);
-    PillButton(e, panel, "RateButton", "button_green", "Rate", 0, 150, [&e, &am] {
-        // Until the popup controller's GoRate lands: open the store page, remember, close.
-        if (InitScript::Instance) e.app().OpenURL(InitScript::Instance->RateURL);
-        e.settings().SetInt("Rated", 1);
-        e.settings().Flush();
+    PillButton(e, panel, "RateButton", "button_green", "Rate", 0, 150, [&am] {
+        am.GoRate();
         am.CloseMenu();
     });
     PillButton(e, panel, "Later", "button_blue", "Later", 0, 250, [&am] { am.CloseMenu(); });
