@@ -62,13 +62,13 @@ Object& BuildRatePopup(Engine& e, Object& canvasGlobal) {
     Object& ribbon = Picture(e, panel, "Title", "popup_title_ribbon", 0, -290, 520, 130);
     AddText(UiObject(e, ribbon, "Text", 0, -8, 460, 80), "Enjoying Moonbrook?", 38);
     Picture(e, panel, "Stars", "rate_stars", 0, -130, 420, 92);
-    Object& body = UiObject(e, panel, "Text", 0, 0, 500, 130);
+    Object& body = UiObject(e, panel, "Text", 0, -20, 500, 130);
     AddText(body, "A few stars from you\nhelp the brook shine brighter.", 32);
-    PillButton(e, panel, "RateButton", "button_green", "Rate", 0, 150, [&am] {
+    PillButton(e, panel, "RateButton", "button_green", "Rate", 0, 110, [&am] {
         am.GoRate();
         am.CloseMenu();
     });
-    PillButton(e, panel, "Later", "button_blue", "Later", 0, 250, [&am] { am.CloseMenu(); });
+    PillButton(e, panel, "Later", "button_blue", "Later", 0, 215, [&am] { am.CloseMenu(); });
     return popup;
 }
 
