@@ -2,6 +2,8 @@
 // the profile drives: the life countdown (on the map and in the life shop) and the best score.
 #include "ads_audio/AdmobAdsManager.h"
 #include "flow/AnimationManager.h"
+#include "flow/Counter_.h"
+#include "flow/HudIcons.h"
 #include "flow/LevelManager.h"
 #include "platform/Animation.h"
 #include "platform/Engine.h"
@@ -79,7 +81,9 @@ void BuildMapLives(Engine& e, Object& levelsMap) {
     hud.AddComponent<Rect>().stretch = true;
     Object& panel = Picture(e, hud, "LifePanel", "goal_panel", 160, 80, 280, 110, 0, 0);
     Object& heart = Picture(e, panel, "Heart", "icon_life", -86, 0, 96, 96);
-    AddText(UiObject(e, heart, "Lifes", 0, -2, 80, 60), "", 40);
+    Object& lifes = UiObject(e, heart, "Lifes", 0, -2, 80, 60);
+    AddText(lifes, "", 40);
+    lifes.AddComponent<Counter_>();
     LifeCounterLabel(e, panel, 40, 0, 150, 60, 34);
 }
 
@@ -136,6 +140,14 @@ void BuildProfile(Engine& e, LevelManager& lm) {
         if (Object* shop = canvasGlobal->Find("LiveShop"); shop && !hasCounter(shop)) {
             Object* panel = shop->Find("Image");
             LifeCounterLabel(e, panel ? *panel : *shop, 0, -50, 220, 40, 30);
+        }
+    // The reward popup's picture: gems (0) or lives (1), as the profile's reward step picks it.
+    if (canvasGlobal)
+        if (Object* icon = canvasGlobal->Find("Reward/Image/Icon");
+            icon && !canvasGlobal->Find("Reward")->GetComponentInChildren<RewardIcon>(true)) {
+            auto& r = icon->AddComponent<RewardIcon>();
+            r.sprites = {{"icon_gem"}, {"icon_life"}};
+            r.icon = icon->GetComponent<Image>();
         }
 }
 
