@@ -144,6 +144,13 @@ void Driver::EnsureStarted() {
     startScene_();
 }
 
+bool Driver::Frame() {
+    if (frameBudget == 0) return false;
+    if (frameBudget > 0) --frameBudget;
+    engine_.RunFrame();
+    return true;
+}
+
 std::optional<Driver::Failure> Driver::Run(const std::vector<ScriptLine>& lines) {
     for (const ScriptLine& l : lines) {
         if (quit_) break;
@@ -160,7 +167,7 @@ std::optional<std::string> Driver::RunUntil(const std::function<bool()>& done, d
         if (engine_.app().quitRequested()) return "the game quit while waiting for " + what;
         if (engine_.time().unscaledTime + 1e-9 >= end)
             return "timed out after " + Number(seconds) + " s waiting for " + what;
-        engine_.RunFrame();
+        if (!Frame()) return "the frame budget was used up waiting for " + what;
     }
     return std::nullopt;
 }
@@ -251,7 +258,7 @@ std::optional<std::string> Driver::Execute(const std::string& line) {
         long n = 0;
         if (w.size() != 2 || !ParseNumber(w[1], n) || n < 0) return "frames: expected a count";
         for (long i = 0; i < n && !engine_.app().quitRequested(); ++i)
-            engine_.RunFrame();
+            if (!Frame()) return "frames: the frame budget was used up";
         return std::nullopt;
     }
     if (cmd == "wait") {
@@ -259,7 +266,7 @@ std::optional<std::string> Driver::Execute(const std::string& line) {
         if (w.size() != 2 || !ParseSeconds(w[1], s)) return "wait: expected seconds";
         double end = engine_.time().unscaledTime + s;
         while (engine_.time().unscaledTime + 1e-9 < end && !engine_.app().quitRequested())
-            engine_.RunFrame();
+            if (!Frame()) return "wait: the frame budget was used up";
         return std::nullopt;
     }
     if (cmd == "state") {
@@ -290,10 +297,10 @@ std::optional<std::string> Driver::Execute(const std::string& line) {
             in.PointerUp({x, y});
         else {
             in.PointerDown({x, y});
-            engine_.RunFrame();
+            Frame();
             in.PointerUp({x, y});
         }
-        engine_.RunFrame();
+        Frame();
         return std::nullopt;
     }
     if (cmd == "swap") {
@@ -305,15 +312,15 @@ std::optional<std::string> Driver::Execute(const std::string& line) {
         if (auto err = CellToScreen(c1, r1, x1, y1)) return "swap: " + *err;
         if (auto err = CellToScreen(c2, r2, x2, y2)) return "swap: " + *err;
         in.PointerDown({x1, y1});
-        engine_.RunFrame();
+        Frame();
         constexpr int kSteps = 4;
         for (int i = 1; i <= kSteps; ++i) {
             float t = static_cast<float>(i) / kSteps;
             in.PointerMove({x1 + (x2 - x1) * t, y1 + (y2 - y1) * t});
-            engine_.RunFrame();
+            Frame();
         }
         in.PointerUp({x2, y2});
-        engine_.RunFrame();
+        Frame();
         return std::nullopt;
     }
     if (cmd == "key") {
@@ -321,9 +328,9 @@ std::optional<std::string> Driver::Execute(const std::string& line) {
         auto k = KeyFromName(w[1]);
         if (!k || *k == Key::F11 || *k == Key::Return) return "key: unknown key " + w[1];
         in.KeyDown(*k);
-        engine_.RunFrame();
+        Frame();
         in.KeyUp(*k);
-        engine_.RunFrame();
+        Frame();
         return std::nullopt;
     }
     if (cmd == "pause" || cmd == "resume") {

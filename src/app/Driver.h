@@ -39,6 +39,8 @@ public:
     // The dump as one line of JSON.
     std::string Dump();
     std::uint64_t seed = 0;
+    // Frames the whole run may use (negative: no limit); fuzzing and the monkey test bound it.
+    long frameBudget = -1;
     // Dump members, commands and the board placement that the game's subsystems provide.
     std::map<std::string, std::function<std::string(Engine&)>> extraDumpMembers;
     std::map<std::string,
@@ -48,6 +50,8 @@ public:
 
 private:
     bool IsPreSceneCommand(const std::string& word) const;
+    // Runs one frame, or fails once the frame budget is used up.
+    bool Frame();
     void EnsureStarted();
     std::optional<std::string> RunUntil(const std::function<bool()>& done, double seconds,
                                         const std::string& what);

@@ -20,7 +20,6 @@ void LevelManager::StartPreWinAnimations() {}
 void LevelManager::OnLevelScreenEntered() {
     if (InitScript::Instance) InitScript::DateOfExit = InitScript::Instance->NowText();
 }
-void LevelManager::SetMapScrolling(bool) {}
 void LevelManager::GenerateItemsForLevel() {}
 void LevelManager::StartLevelClock() {}
 void LevelManager::InitTargets() {}

@@ -36,10 +36,11 @@ public:
 
 private:
     void Release() {
-        if (!token_) return;
-        token_->alive = false;
-        if (--token_->refs == 0) delete token_;
+        LifeToken* t = token_;
         token_ = nullptr;
+        if (!t) return;
+        t->alive = false;
+        if (--t->refs == 0) delete t;
     }
     LifeToken* token_;
 };
@@ -107,9 +108,10 @@ private:
         if (token_) ++token_->refs;
     }
     void Drop() {
-        if (token_ && --token_->refs == 0) delete token_;
+        LifeToken* t = token_;
         token_ = nullptr;
         ptr_ = nullptr;
+        if (t && --t->refs == 0) delete t;
     }
     T& Checked() const {
         if (!alive()) throw DeadReference("use of a destroyed object through a Ref");

@@ -331,6 +331,14 @@ fs::path DefaultDataFolder() {
 
 SettingsStore::SettingsStore(Log* log) : log_(log) {}
 
+bool SettingsStore::ParseText(std::string_view text, std::map<std::string, Value>& out, std::string& why) {
+    return Deserialize(text, out, why);
+}
+
+std::string SettingsStore::ToText(const std::map<std::string, Value>& entries) {
+    return Serialize(entries);
+}
+
 void SettingsStore::Report(const std::string& line) {
     if (log_) log_->Write(line);
 }

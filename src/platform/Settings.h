@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "platform/Log.h"
 
@@ -52,6 +53,10 @@ public:
     bool Flush();
 
     // Sorted by key.
+    // The file's text form, for tools and the fuzz targets: Parse fails with a reason on any
+    // text that Open would keep aside.
+    static bool ParseText(std::string_view text, std::map<std::string, Value>& out, std::string& why);
+    static std::string ToText(const std::map<std::string, Value>& entries);
     const std::map<std::string, Value>& Entries() const { return entries_; }
     // The store file; empty before Open().
     const std::filesystem::path& File() const { return file_; }

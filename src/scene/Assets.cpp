@@ -1,4 +1,8 @@
-// The sound bank and the music player, with the clip of every field of the bank by name.
+// The sound bank and the music player, with the clip of every field of the bank by name. In a
+// window the clips get their samples from the recipes a moment after start-up; headless runs
+// (tests, the simulator) keep them empty and never synthesise.
+#include "scene/Assets.h"
+
 #include "ads_audio/MusicBase.h"
 #include "ads_audio/SoundBase.h"
 #include "platform/Engine.h"
@@ -35,7 +39,35 @@ constexpr ClipField kSoundBank[] = {
     {"destroyPackage", 0},
     {"colorBombExpl", 0},
 };
+
+// The mixer's own rate. Music rendered at half the rate would need resampling on the main thread
+// when it first plays (a hitch of several frames), so every clip is made at the rate it plays at.
+constexpr int kSampleRate = 44100;
+
+AudioLoader::Job JobFor(Engine& engine, std::shared_ptr<AudioClip> clip, const std::string& recipe) {
+    std::string path = "sounds/" + recipe + ".txt";
+    AudioLoader::Job job;
+    job.clip = std::move(clip);
+    if (auto file = engine.resources().FileOf(path)) job.file = *file;
+    job.label = std::move(path);
+    job.sampleRate = kSampleRate;
+    return job;
+}
 } // namespace
+
+std::vector<AudioLoader::Job> AudioJobs(Engine& engine, const SoundBase& bank, const MusicBase& music) {
+    std::vector<AudioLoader::Job> jobs;
+    for (const ClipField& f : kSoundBank) {
+        auto it = bank.clips.find(f.field);
+        if (it == bank.clips.end()) continue;
+        for (std::size_t i = 0; i < it->second.size(); ++i)
+            jobs.push_back(
+                JobFor(engine, it->second[i], f.count == 0 ? f.field : f.field + std::to_string(i)));
+    }
+    for (std::size_t i = 0; i < music.music.size(); ++i)
+        jobs.push_back(JobFor(engine, music.music[i], "music" + std::to_string(i)));
+    return jobs;
+}
 
 void BuildAudio(Engine& e) {
     Object& bank = e.CreateObject("SoundBase");
@@ -55,6 +87,10 @@ void BuildAudio(Engine& e) {
     for (int i = 0; i < 2; ++i)
         mb.music.push_back(
             std::make_shared<AudioClip>(AudioClip{"music[" + std::to_string(i) + "]", nullptr}));
+
+    // Rendering runs beside the first frames; nothing here waits for it.
+    if (!e.backend().headless())
+        bank.AddComponent<AudioLoading>().loader = std::make_unique<AudioLoader>(AudioJobs(e, sb, mb));
 }
 
 } // namespace mb::scene

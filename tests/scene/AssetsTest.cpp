@@ -1,0 +1,174 @@
+// The sound bank and the music player of the real scene, and where their samples come from.
+#include "support/GameFixture.h"
+
+#include "ads_audio/MusicBase.h"
+#include "ads_audio/SoundBase.h"
+#include "platform/AudioLoader.h"
+#include "platform/Synth.h"
+#include "scene/Assets.h"
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <thread>
+
+namespace mb {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The bank's fields as the game's sound table names them; 0 is a single clip, else an array.
+const std::pair<const char*, int> kBankTable[] = {
+    {"click", 0},
+    {"swish", 2},
+    {"drop", 3},
+    {"alert", 0},
+    {"timeOut", 0},
+    {"star", 3},
+    {"gameOver", 2},
+    {"cash", 0},
+    {"destroy", 4},
+    {"boostBomb", 0},
+    {"boostColorReplace", 0},
+    {"explosion", 0},
+    {"getStarIngr", 0},
+    {"strippedExplosion", 0},
+    {"complete", 2},
+    {"block_destroy", 0},
+    {"wrongMatch", 0},
+    {"noMatch", 0},
+    {"appearStipedColorBomb", 0},
+    {"appearPackage", 0},
+    {"destroyPackage", 0},
+    {"colorBombExpl", 0},
+};
+
+std::string Read(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class Assets : public test::GameFixture {};
+
+TEST_F(Assets, EveryClipOfTheBankHasARecipeThatRenders) {
+    Run("frames 1");
+    ASSERT_TRUE(SoundBase::Instance && MusicBase::Instance);
+    const SoundBase& bank = *SoundBase::Instance;
+    EXPECT_EQ(bank.clips.size(), std::size(kBankTable)) << "a field the table doesn't name";
+    auto jobs = scene::AudioJobs(*engine, bank, *MusicBase::Instance);
+
+    std::size_t next = 0; // jobs follow the table, then the two tracks
+    for (const auto& [field, count] : kBankTable) {
+        SCOPED_TRACE(field);
+        auto it = bank.clips.find(field);
+        ASSERT_NE(it, bank.clips.end());
+        ASSERT_EQ(it->second.size(), static_cast<std::size_t>(count == 0 ? 1 : count));
+        for (int i = 0; i < static_cast<int>(it->second.size()); ++i) {
+            const std::string element = count == 0 ? "" : std::to_string(i);
+            EXPECT_EQ(it->second[i]->name, count == 0 ? field : std::string(field) + "[" + element + "]");
+            ASSERT_LT(next, jobs.size());
+            const AudioLoader::Job& job = jobs[next++];
+            EXPECT_EQ(job.clip, it->second[i]) << "the job fills the bank's own clip";
+            EXPECT_EQ(job.label, "sounds/" + std::string(field) + element + ".txt");
+            EXPECT_EQ(job.file, fs::path(MOONBROOK_SOURCE_ASSETS) / job.label);
+            EXPECT_EQ(job.sampleRate, 44100);
+            auto rendered = RenderRecipe(Read(job.file), job.sampleRate);
+            if (auto* error = std::get_if<SynthError>(&rendered))
+                ADD_FAILURE() << job.label << " line " << error->line << ": " << error->message;
+        }
+    }
+    // The tracks come last, the map's first; the synth's own tests render and check them.
+    ASSERT_EQ(jobs.size(), next + 2);
+    for (int i = 0; i < 2; ++i) {
+        const AudioLoader::Job& job = jobs[next + static_cast<std::size_t>(i)];
+        EXPECT_EQ(job.clip, MusicBase::Instance->music[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(job.label, "sounds/music" + std::to_string(i) + ".txt");
+        EXPECT_TRUE(fs::is_regular_file(job.file)) << job.file;
+    }
+}
+
+TEST_F(Assets, HeadlessRunsNeverSynthesise) {
+    Run("frames 3");
+    EXPECT_EQ(engine->CountAll<AudioLoading>(), 0u);
+    for (const auto& [field, list] : SoundBase::Instance->clips)
+        for (const auto& clip : list)
+            EXPECT_FALSE(clip->buffer) << clip->name;
+    for (const auto& clip : MusicBase::Instance->music)
+        EXPECT_FALSE(clip->buffer) << clip->name;
+}
+
+// A window-less backend that says it has a window, so the scene takes the windowed path.
+class WindowedStandIn final : public Backend {
+public:
+    bool headless() const override { return false; }
+    double NextFrameDelta() override { return 1.0 / 60.0; }
+    bool PumpEvents(Engine&, Input&) override { return true; }
+    void Render(Engine&) override {}
+    void PlayOneShot(const AudioClip&, float) override {}
+    void UpdateSource(const AudioSource&) override {}
+    void OpenURL(const std::string&) override {}
+    void ShowHouseAd(std::function<void()> closed) override {
+        if (closed) closed();
+    }
+    bool Screenshot(const fs::path&, std::string&) override { return false; }
+};
+
+// In a window every clip gets its samples a few frames in, from the recipes of the "sounds"
+// folder; a missing or broken one is named in the log and its clip stays silent.
+TEST_F(Assets, WindowedRunsFillEveryClipAndNameTheBadRecipes) {
+    fs::path sounds = root / "sounds";
+    fs::create_directories(sounds);
+    const std::string blip = "voice\nenv 0.002 0.02 0 0.01\ntone A5 0.02\n";
+    std::vector<std::string> names = {"music0", "music1"};
+    for (const auto& [field, count] : kBankTable)
+        for (int i = 0; i < std::max(count, 1); ++i)
+            names.push_back(field + (count == 0 ? "" : std::to_string(i)));
+    for (const std::string& name : names)
+        std::ofstream(sounds / (name + ".txt"), std::ios::binary) << blip;
+    fs::remove(sounds / "cash.txt");
+    std::ofstream(sounds / "swish1.txt", std::ios::binary) << blip << "tone Q9 0.1\n";
+
+    engine = std::make_unique<Engine>(std::make_unique<WindowedStandIn>(),
+                                      std::make_unique<ManualClock>(DateTime{2030, 1, 1, 12, 0, 0}), 1);
+    engine->resources().SetAssetFolder(MOONBROOK_SOURCE_ASSETS);
+    engine->resources().SetOverride("Levels", levelsDir);
+    engine->resources().SetOverride("sounds", sounds);
+    engine->app().dataFolder = dataDir;
+    engine->settings().Open(dataDir);
+    RegisterGameScene(*engine);
+    ASSERT_TRUE(engine->LoadSceneNow("game"));
+    ASSERT_EQ(engine->CountAll<AudioLoading>(), 1u);
+    AudioLoading& loading = *engine->All<AudioLoading>().front();
+    EXPECT_EQ(loading.gameObject().name, "SoundBase");
+
+    auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (loading.loader && std::chrono::steady_clock::now() < giveUp) {
+        engine->RunFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(loading.loader) << "still loading";
+
+    std::set<std::string> silent;
+    for (const auto& [field, list] : SoundBase::Instance->clips)
+        for (const auto& clip : list)
+            if (!clip->buffer) silent.insert(clip->name);
+    for (const auto& clip : MusicBase::Instance->music)
+        EXPECT_TRUE(clip->buffer) << clip->name;
+    EXPECT_EQ(silent, (std::set<std::string>{"cash", "swish[1]"}));
+    std::vector<std::string> recipeLines;
+    for (const std::string& line : engine->log().All())
+        if (line.rfind("Sound recipe ", 0) == 0) recipeLines.push_back(line);
+    ASSERT_EQ(recipeLines.size(), 2u);
+    EXPECT_EQ(
+        recipeLines[0],
+        "Sound recipe sounds/swish1.txt line 4: bad pitch \"Q9\" (use a note like C5 or a frequency like "
+        "440hz); 'swish[1]' stays silent");
+    EXPECT_EQ(recipeLines[1], "Sound recipe sounds/cash.txt: cannot be read; 'cash' stays silent");
+}
+
+} // namespace
+} // namespace mb

@@ -1,0 +1,59 @@
+// moonbrook-monkey [--seeds N] [--first S] [--seconds T] [--levels DIR]: plays N seeds for T
+// seconds of game time each; prints one line per seed and, for a failing seed, its replay script.
+#include "Monkey.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+int main(int argc, char** argv) {
+    int seeds = 20;
+    std::uint64_t first = 1;
+    double seconds = 3600;
+    std::string levels;
+    for (int i = 1; i < argc; ++i) {
+        auto next = [&]() -> const char* {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "moonbrook-monkey: %s needs a value\n", argv[i]);
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (!std::strcmp(argv[i], "--seeds"))
+            seeds = std::atoi(next());
+        else if (!std::strcmp(argv[i], "--first"))
+            first = std::strtoull(next(), nullptr, 10);
+        else if (!std::strcmp(argv[i], "--seconds"))
+            seconds = std::atof(next());
+        else if (!std::strcmp(argv[i], "--levels"))
+            levels = next();
+        else {
+            std::fprintf(stderr,
+                         "usage: moonbrook-monkey [--seeds N] [--first S] [--seconds T] [--levels DIR]\n");
+            return 2;
+        }
+    }
+    int failed = 0;
+    for (int k = 0; k < seeds; ++k) {
+        mb::MonkeyOptions o;
+        o.seed = first + static_cast<std::uint64_t>(k);
+        o.gameSeconds = seconds;
+        o.levels = levels;
+        mb::MonkeyResult r = mb::RunMonkey(o);
+        std::printf("seed %llu: %s, %.0f s of game time, %ld actions, %ld settles\n",
+                    static_cast<unsigned long long>(o.seed), r.ok ? "ok" : "FAILED", r.gameSeconds, r.actions,
+                    r.settles);
+        if (!r.ok) {
+            ++failed;
+            std::printf("  %s\n  replay with: moonbrook --headless --seed %llu --script - <<'EOF'\n",
+                        r.failure.c_str(), static_cast<unsigned long long>(o.seed));
+            for (auto& l : r.script)
+                std::printf("%s\n", l.c_str());
+            std::printf("EOF\n");
+        }
+        std::fflush(stdout);
+    }
+    std::printf("%d passed, %d failed\n", seeds - failed, failed);
+    return failed ? 1 : 0;
+}
