@@ -14,6 +14,7 @@ TEST(BotResult, CsvLineRoundTrips) {
     won.outcome = Outcome::Won;
     won.stars = 3;
     won.score = 5120;
+    won.goalScore = 3300;
     won.limitType = LIMIT::TIME;
     won.left = 17;
     won.moves = 31;
@@ -28,7 +29,7 @@ TEST(BotResult, CsvLineRoundTrips) {
         ASSERT_TRUE(back) << line;
         EXPECT_EQ(*back, r) << line;
     }
-    EXPECT_EQ(ToCsv(won), "12,18446744073709551615,won,3,5120,seconds,17,31,73.25,");
+    EXPECT_EQ(ToCsv(won), "12,18446744073709551615,won,3,5120,3300,seconds,17,31,73.25,");
 }
 
 TEST(BotResult, ErrorTextStaysOneField) {
@@ -40,10 +41,11 @@ TEST(BotResult, ErrorTextStaysOneField) {
 }
 
 TEST(BotResult, MalformedLinesAreRejected) {
-    for (const char* line :
-         {"", "level,seed,outcome,stars,score,limit,left,moves,seconds,error", "1,1,won,3,100,moves,2,10",
-          "1,1,tied,3,100,moves,2,10,1.0,", "1,1,won,3,100,turns,2,10,1.0,", "1,x,won,3,100,moves,2,10,1.0,",
-          "1,1,won,3,100,moves,2,10,,", "1,1,won,3,100,moves,2,10,nan,"})
+    for (const char* line : {"", "level,seed,outcome,stars,score,goal_score,limit,left,moves,seconds,error",
+                             "1,1,won,3,100,90,moves,2,10", "1,1,tied,3,100,90,moves,2,10,1.0,",
+                             "1,1,won,3,100,90,turns,2,10,1.0,", "1,x,won,3,100,90,moves,2,10,1.0,",
+                             "1,1,won,3,100,,moves,2,10,1.0,", "1,1,won,3,100,90,moves,2,10,,",
+                             "1,1,won,3,100,90,moves,2,10,nan,"})
         EXPECT_FALSE(FromCsv(line)) << line;
 }
 

@@ -125,6 +125,7 @@ GameResult Bot::Play(int level) {
         case GameState::PreWinAnimations:
             if (!winNoted) {
                 result.left = std::max(0, lm->Limit);
+                result.goalScore = LevelManager::Score;
                 winNoted = true;
             }
             break;
@@ -138,7 +139,7 @@ GameResult Bot::Play(int level) {
             result.stars = won ? lm->stars : 0;
             result.score = LevelManager::Score;
             result.limitType = lm->limitType;
-            if (!won) result.left = 0;
+            if (!won) result.left = result.goalScore = 0;
             result.seconds = playStart < 0 ? 0 : Now() - playStart;
             return result;
         }
@@ -270,7 +271,7 @@ std::string_view ToString(Outcome outcome) {
 }
 
 std::string CsvHeader() {
-    return "level,seed,outcome,stars,score,limit,left,moves,seconds,error";
+    return "level,seed,outcome,stars,score,goal_score,limit,left,moves,seconds,error";
 }
 
 std::string ToCsv(const GameResult& r) {
@@ -282,8 +283,8 @@ std::string ToCsv(const GameResult& r) {
     std::snprintf(seconds, sizeof seconds, "%.2f", r.seconds);
     std::ostringstream out;
     out << r.level << ',' << r.seed << ',' << ToString(r.outcome) << ',' << r.stars << ',' << r.score << ','
-        << (r.limitType == LIMIT::TIME ? "seconds" : "moves") << ',' << r.left << ',' << r.moves << ','
-        << seconds << ',' << error;
+        << r.goalScore << ',' << (r.limitType == LIMIT::TIME ? "seconds" : "moves") << ',' << r.left << ','
+        << r.moves << ',' << seconds << ',' << error;
     return out.str();
 }
 
@@ -299,7 +300,7 @@ template <class T> bool ParseField(const std::string& s, T& out) {
 std::optional<GameResult> FromCsv(const std::string& line) {
     std::vector<std::string> f;
     std::size_t start = 0;
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < 10; ++i) {
         const std::size_t comma = line.find(',', start);
         if (comma == std::string::npos) return std::nullopt;
         f.push_back(line.substr(start, comma - start));
@@ -308,7 +309,8 @@ std::optional<GameResult> FromCsv(const std::string& line) {
     f.push_back(line.substr(start));
     GameResult r;
     if (!ParseField(f[0], r.level) || !ParseField(f[1], r.seed) || !ParseField(f[3], r.stars) ||
-        !ParseField(f[4], r.score) || !ParseField(f[6], r.left) || !ParseField(f[7], r.moves))
+        !ParseField(f[4], r.score) || !ParseField(f[5], r.goalScore) || !ParseField(f[7], r.left) ||
+        !ParseField(f[8], r.moves))
         return std::nullopt;
     if (f[2] == "won")
         r.outcome = Outcome::Won;
@@ -318,14 +320,14 @@ std::optional<GameResult> FromCsv(const std::string& line) {
         r.outcome = Outcome::Error;
     else
         return std::nullopt;
-    if (f[5] == "seconds")
+    if (f[6] == "seconds")
         r.limitType = LIMIT::TIME;
-    else if (f[5] != "moves")
+    else if (f[6] != "moves")
         return std::nullopt;
     char* end = nullptr;
-    r.seconds = std::strtod(f[8].c_str(), &end);
-    if (f[8].empty() || *end != '\0' || !std::isfinite(r.seconds)) return std::nullopt;
-    r.error = f[9];
+    r.seconds = std::strtod(f[9].c_str(), &end);
+    if (f[9].empty() || *end != '\0' || !std::isfinite(r.seconds)) return std::nullopt;
+    r.error = f[10];
     if (!r.error.empty() && r.error.back() == '\r') r.error.pop_back();
     return r;
 }

@@ -38,6 +38,7 @@ struct GameResult {
     Outcome outcome = Outcome::Error;
     int stars = 0; // 0 when lost
     int score = 0;
+    int goalScore = 0; // the score when the goal was met, before the bonus of the moves left; 0 when lost
     LIMIT limitType = LIMIT::MOVES;
     int left = 0;       // moves or seconds left when the level was won; 0 when lost
     int moves = 0;      // swaps the game accepted

@@ -269,7 +269,7 @@ std::string Svg(const std::vector<LevelRow>& rows, int runsPerLevel) {
       << Fixed(left + plotWidth, 1) << "\" y2=\"" << Fixed(yDifficulty(0.85), 1)
       << "\" stroke=\"#d62728\" stroke-dasharray=\"4,3\"/>\n";
 
-    std::string stars;
+    std::ostringstream stars;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const LevelRow& r = rows[i];
         const double difficulty = 1 - r.passRate;
@@ -286,10 +286,10 @@ std::string Svg(const std::vector<LevelRow>& rows, int runsPerLevel) {
         if (r.info.level % 5 == 0 || i == 0)
             s << "<text x=\"" << Fixed(x(i) + step / 2, 1) << "\" y=\"" << Fixed(top + plotHeight + 16, 1)
               << "\" text-anchor=\"middle\">" << r.info.level << "</text>\n";
-        stars += (stars.empty() ? "" : " ") + Fixed(x(i) + step / 2, 1) + "," + Fixed(yStars(r.meanStars), 1);
+        stars << (i ? " " : "") << Fixed(x(i) + step / 2, 1) << ',' << Fixed(yStars(r.meanStars), 1);
     }
-    if (!stars.empty())
-        s << "<polyline points=\"" << stars << "\" fill=\"none\" stroke=\"#c9a000\" stroke-width=\"2\"/>\n";
+    if (!rows.empty())
+        s << "<polyline points=\"" << stars.str() << "\" fill=\"none\" stroke=\"#c9a000\" stroke-width=\"2\"/>\n";
     s << "<rect x=\"" << left << "\" y=\"" << top << "\" width=\"" << Fixed(plotWidth, 1) << "\" height=\""
       << plotHeight << "\" fill=\"none\" stroke=\"#333\"/>\n";
     s << "</svg>\n";
