@@ -3,25 +3,71 @@
 // what its buttons do.
 #pragma once
 
+#include "board/GameEnums.h"
 #include "platform/Behaviour.h"
 
 #include <string>
+#include <string_view>
 
 namespace mb {
 
+class Engine;
+
 class AnimationManager : public Behaviour {
 public:
+    // Play the opening swish when the popup is shown.
     bool PlayOnEnable = true;
+    // A bare panel that shrinks away where the popup was, so a closed popup leaves with some
+    // motion while the popup itself is hidden at once (scene value; may be none).
+    Object* closingCard = nullptr;
 
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
 
+    // --- animation events
     void OnFinished();
+    void WaitForGiveUp(); // the continue offer's banner reached the player's decision
+
+    // --- buttons
     void CloseMenu();
+    void Play();
+    void Next();
+    void BackToMap();
+    void PlayTutorial();
+    void Info();
+    void ShowInfo();
+    void PlaySoundButton();
+    void SwishSound();
+    void BuyGems();
+    void Buy(Object& pack);
+    void BuyLifeShop();
+    void BuyLife(Object& button);
+    void BuyBoost(BoostType boostType, int price, int count);
+    void BuyFailed(Object& button);
+    void GoOnFailed();
+    void GiveUp();
+    void ShowAds();
+    void GoRate();
+    void SoundOff(Object& Off);
+    void MusicOff(Object& Off);
 
     const std::string& popupName() const { return gameObject().name; }
+
+    // Popups that close when the Escape/back key is released.
+    static bool ClosesOnBackKey(std::string_view popup);
+    // One of those popups is showing, so the key belongs to it and not to the screen below.
+    static bool BackKeyTaken(const Engine& engine);
+
+private:
+    Routine ShowStars(int count);
+    Routine CountScore(int score);
+    void ShowSwitchMarks();
+    void FillGemsShop();
+    void ShowResultMarks();
+    void PlayClosingCard();
+    bool PopupIsNamed(std::string_view name) const { return popupName() == name; }
 };
 
 } // namespace mb

@@ -14,6 +14,9 @@ public:
     BoostType type = BoostType::None;
     bool check = false;
 
+    void ActivateBoost();
+    void InitBoost();
+
     void LockBoost();
     void UnLockBoost();
     bool IsLocked() const;

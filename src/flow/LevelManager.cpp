@@ -3,6 +3,7 @@
 
 #include "ads_audio/SoundBase.h"
 #include "board/Square.h"
+#include "flow/AnimationManager.h"
 #include "flow/BoostIcon.h"
 #include "match/Item.h"
 #include "platform/Animation.h"
@@ -100,8 +101,8 @@ void LevelManager::Update() {
     if (in.GetKeyUp(Key::Escape)) {
         if (gameStatus() == GameState::Playing)
             ShowPopup("MenuPause");
-        else if (gameStatus() == GameState::Map)
-            engine().app().Quit();
+        else if (gameStatus() == GameState::Map && !AnimationManager::BackKeyTaken(engine()))
+            engine().app().Quit(); // a popup that takes the key closes instead
     }
     if (gameStatus() != GameState::Playing) return;
     HandleInput();

@@ -2,6 +2,8 @@
 // that owns the behaviour; a subsystem that has not landed yet has an empty link here, which its
 // own change fills in.
 #include "ads_audio/MusicBase.h"
+#include "flow/AnimationManager.h"
+#include "flow/BoostIcon.h"
 #include "flow/LevelManager.h"
 #include "platform/Engine.h"
 #include "profile/InitScript.h"
@@ -23,5 +25,15 @@ void LevelManager::OnLevelScreenEntered() {
 void LevelManager::GenerateItemsForLevel() {}
 void LevelManager::StartLevelClock() {}
 void LevelManager::InitTargets() {}
+
+// The boost buttons of the pre-play popup (level flow).
+void BoostIcon::ActivateBoost() {}
+void BoostIcon::InitBoost() {}
+
+// The continue offer's buttons and banner events on its popup (level flow).
+void AnimationManager::BuyFailed(Object&) {}
+void AnimationManager::GoOnFailed() {}
+void AnimationManager::GiveUp() {}
+void AnimationManager::WaitForGiveUp() {}
 
 } // namespace mb

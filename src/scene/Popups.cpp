@@ -1,52 +1,577 @@
-// The popups under "CanvasGlobal" and the level's "Canvas", with their elements and animations.
+// The popups under "CanvasGlobal" and the level's "Canvas", with their elements, animations and
+// button wiring; the shop data; the screen buttons for settings and pause; the store's card.
 #include "flow/AnimationManager.h"
+#include "flow/BoostIcon.h"
+#include "flow/GUIEvents.h"
+#include "flow/LevelManager.h"
+#include "flow/PrePlay.h"
+#include "flow/Tutorial.h"
 #include "platform/Animation.h"
 #include "platform/Engine.h"
 #include "platform/UI.h"
+#include "profile/BoostShop.h"
+#include "profile/LifeShop.h"
+#include "profile/Store.h"
 #include "scene/GameScene.h"
+#include "scene/MenuButton.h"
+
+#include <functional>
+#include <string>
 
 namespace mb::scene {
 
 namespace {
-// Pops in with a small overshoot; `finishAt` is when the popup reports it has finished opening.
-std::shared_ptr<AnimationClip> OpenClip(float finishAt) {
+
+constexpr Color kInk = Color::Rgb(0x1b1440);       // outline of light text
+constexpr Color kGold = Color::Rgb(0xffd45a);      // numbers worth reading first
+constexpr Color kSoft = Color::Rgb(0xcfe3ff);      // captions
+constexpr Color kRibbonInk = Color::Rgb(0x7a4300); // outline of the title on the gold ribbon
+
+// Pops in with a small overshoot while the backdrop darkens; `finishAt` is when the popup
+// reports that it has finished opening. Popups open on unscaled time, so they also open while
+// the game is paused.
+ClipPtr OpenClip(float finishAt) {
     auto clip = std::make_shared<AnimationClip>();
     clip->name = "open";
     Curve pop({{0, 0.2f, 0, 0}, {0.22f, 1.08f, 0, 0}, {0.34f, 1, 0, 0}});
-    clip->curves.push_back({"", AnimProperty::ScaleX, pop});
-    clip->curves.push_back({"", AnimProperty::ScaleY, pop});
+    clip->curves.push_back({"Image", AnimProperty::ScaleX, pop});
+    clip->curves.push_back({"Image", AnimProperty::ScaleY, pop});
+    clip->curves.push_back({"", AnimProperty::Alpha, Curve::Linear(0, 0, 0.2f, 0.62f)});
     clip->events.push_back({finishAt, "OnFinished"});
     clip->length = finishAt;
     return clip;
 }
 
-Object& Popup(Engine& e, Object& parent, const std::string& name, float w, float h, float finishAt) {
-    Object& p = UiObject(e, parent, name, 0, 0, w, h);
-    p.AddComponent<AnimationManager>();
-    p.AddComponent<LegacyAnimation>().AddClip(OpenClip(finishAt), "open");
-    Object& panel = UiObject(e, p, "Image", 0, 0, w, h);
-    panel.AddComponent<Image>().sprite = {"popup_panel"};
-    return p;
+// The closing card shrinks and fades in a fifth of a second, then hides itself.
+ClipPtr CloseClip() {
+    auto clip = std::make_shared<AnimationClip>();
+    clip->name = "close";
+    Curve shrink = Curve::Linear(0, 1, 0.18f, 0.55f);
+    clip->curves.push_back({"Image", AnimProperty::ScaleX, shrink});
+    clip->curves.push_back({"Image", AnimProperty::ScaleY, shrink});
+    clip->curves.push_back({"Image", AnimProperty::Alpha, Curve::Linear(0, 1, 0.18f, 0)});
+    clip->curves.push_back({"", AnimProperty::Active, Curve::Flat({{0, 1}, {0.18f, 1}, {0.19f, 0}})});
+    clip->length = 0.19f;
+    return clip;
 }
 
-Text& Label(Engine& e, Object& parent, const std::string& name, const std::string& text, float x, float y,
-            float w, float h, int size) {
-    Object& o = UiObject(e, parent, name, x, y, w, h);
-    auto& t = o.AddComponent<Text>();
-    t.text = text;
-    t.fontSize = size;
-    return t;
+// Short-hands for laying out UI: every position is the offset of the element's centre from the
+// centre of its parent, in pixels of the 720 x 1280 reference screen, y down.
+struct Ui {
+    Engine& e;
+
+    Object& Box(Object& parent, const std::string& name, float x, float y, float w, float h) {
+        return UiObject(e, parent, name, x, y, w, h);
+    }
+    Image& Pic(Object& parent, const std::string& name, const std::string& sprite, float x, float y, float w,
+               float h) {
+        auto& img = Box(parent, name, x, y, w, h).AddComponent<Image>();
+        img.sprite = {sprite};
+        img.raycastTarget = false;
+        return img;
+    }
+    Text& Label(Object& parent, const std::string& name, const std::string& text, float x, float y, float w,
+                float h, int size, Color color = Color::White(), Color outline = kInk) {
+        auto& t = Box(parent, name, x, y, w, h).AddComponent<Text>();
+        t.text = text;
+        t.fontSize = size;
+        t.color = color;
+        t.outlineColor = outline;
+        return t;
+    }
+    // A button with its picture, an optional caption, and the handler it calls.
+    Object& Btn(Object& parent, const std::string& name, const std::string& sprite, float x, float y, float w,
+                float h, const std::string& handler, const std::string& arg, std::function<void()> onClick,
+                const std::string& caption = "", int captionSize = 44) {
+        Object& o = Box(parent, name, x, y, w, h);
+        o.AddComponent<Image>().sprite = {sprite};
+        o.AddComponent<Button>().onClick = std::move(onClick);
+        auto& binding = o.AddComponent<MenuButton>();
+        binding.handler = handler;
+        binding.arg = arg;
+        if (!caption.empty()) Label(o, "Label", caption, 0, -4, w - 30, h - 20, captionSize);
+        return o;
+    }
+    // A label whose number the head-up counters keep up to date (the name picks the number).
+    Text& Counter(Object& parent, const std::string& name, float x, float y, float w, float h, int size,
+                  Color color = Color::White()) {
+        return Label(parent, name, "", x, y, w, h, size, color);
+    }
+    // A gem price: the number in "Price" with a gem beside it.
+    Text& Price(Object& parent, const std::string& text, float x, float y, int size = 40) {
+        Text& t = Label(parent, "Price", text, x - 18, y, 110, 60, size, kGold);
+        Pic(parent, "Gem", "icon_gem", x + 58, y, 46, 46);
+        return t;
+    }
+};
+
+struct PopupParts {
+    Object& root;
+    Object& panel;
+    AnimationManager& menu;
+};
+
+// A popup: a full-screen backdrop that takes the taps meant for what lies below, the panel
+// "Image" with its title ribbon, and the controller with its opening animation.
+PopupParts Popup(Ui& ui, Object& parent, const std::string& name, const std::string& title, float w, float h,
+                 float finishAt = 0.4f) {
+    Object& root = ui.e.CreateObject(name, &parent);
+    auto& r = root.AddComponent<Rect>();
+    r.stretch = true;
+    auto& shade = root.AddComponent<Image>();
+    shade.color = Color::Rgb(0x050a1c, 0.62f);
+    auto& menu = root.AddComponent<AnimationManager>();
+    auto& anim = root.AddComponent<LegacyAnimation>();
+    anim.unscaledTime = true;
+    anim.AddClip(OpenClip(finishAt), "open");
+    Object& panel = ui.Box(root, "Image", 0, 0, w, h);
+    panel.AddComponent<Image>().sprite = {"popup_panel"};
+    if (!title.empty()) {
+        Object& ribbon = ui.Box(panel, "Title", 0, -h / 2 + 6, 520, 130);
+        ribbon.AddComponent<Image>().sprite = {"popup_title_ribbon"};
+        ribbon.GetComponent<Image>()->raycastTarget = false;
+        ui.Label(ribbon, "Text", title, 0, -8, 440, 70, 50, Color::White(), kRibbonInk);
+    }
+    return {root, panel, menu};
 }
+
+// The round close button in the panel's top-right corner.
+void CloseButton(Ui& ui, PopupParts& p, float w, float h) {
+    AnimationManager* menu = &p.menu;
+    ui.Btn(p.panel, "Close", "button_close", w / 2 - 40, -h / 2 + 40, 92, 92, "CloseMenu", "",
+           [menu] { menu->CloseMenu(); });
+}
+
+// The hidden rewarded-video button of a shop (videos are not offered).
+void VideoButton(Ui& ui, PopupParts& p, float x, float y) {
+    AnimationManager* menu = &p.menu;
+    ui.Btn(p.panel, "Video", "video_icon", x, y, 110, 110, "ShowAds", "", [menu] { menu->ShowAds(); });
+}
+
+// A sound or music switch: the speaker or the notes with the red "off" slash over them.
+void Switch(Ui& ui, PopupParts& p, const std::string& name, const std::string& picture,
+            const std::string& offName, const std::string& offPicture, const std::string& caption, float x,
+            float y) {
+    AnimationManager* menu = &p.menu;
+    bool sound = name == "Sound";
+    Object& b = ui.Btn(p.panel, name, picture, x, y, 150, 150, sound ? "SoundOff" : "MusicOff", "", {});
+    Object* mark = &ui.Pic(b, offName, offPicture, 0, 0, 150, 150).gameObject();
+    b.GetComponent<Button>()->onClick = [menu, mark, sound] {
+        if (sound)
+            menu->SoundOff(*mark);
+        else
+            menu->MusicOff(*mark);
+    };
+    ui.Label(p.panel, name + "Caption", caption, x, y + 110, 220, 50, 34, kSoft);
+}
+
+// Result stars: grey slots with the lit stars "Star1" … "Star3" over them, the middle one higher.
+void Stars(Ui& ui, Object& panel, float y, float size) {
+    for (int i = 1; i <= 3; ++i) {
+        float x = (i - 2) * size * 1.15f;
+        float dy = i == 2 ? -size * 0.25f : 0;
+        std::string n = std::to_string(i);
+        ui.Pic(panel, "StarSlot" + n, "star_big_off", x, y + dy, size, size);
+        ui.Pic(panel, "Star" + n, "star_big_on", x, y + dy, size, size);
+    }
+}
+
+// ---------------------------------------------------------------- the popups
+
+void BuildMenuPlay(Ui& ui, Object& global) {
+    const float w = 620, h = 860;
+    PopupParts p = Popup(ui, global, "MenuPlay", "Level", w, h);
+    AnimationManager* menu = &p.menu;
+    ui.Counter(*p.panel.Find("Title"), "Level", 112, -8, 120, 70, 50, Color::White());
+    p.panel.Find("Title/Text")->localPosition.x = -50;
+    CloseButton(ui, p, w, h);
+    ui.Btn(p.panel, "Info", "button_info", -w / 2 + 40, -h / 2 + 40, 92, 92, "ShowInfo", "",
+           [menu] { menu->ShowInfo(); });
+    Stars(ui, p.panel, -240, 130);
+    ui.Counter(p.panel, "TargetDescription1", 0, -105, 540, 100, 34, Color::White());
+    ui.Label(p.panel, "BoostsCaption", "Pick your boosts", 0, -10, 500, 50, 32, kSoft);
+    struct PreBoost {
+        const char* sprite;
+        BoostType type;
+    };
+    const PreBoost boosts[] = {{"boost_packages", BoostType::Packages},
+                               {"boost_stripes", BoostType::Stripes},
+                               {"boost_colorful_bomb", BoostType::Colorful_bomb}};
+    for (int i = 1; i <= 3; ++i) {
+        const PreBoost& b = boosts[i - 1];
+        std::string n = std::to_string(i);
+        Object& o = ui.Box(p.panel, "Boost" + n, (i - 2) * 170.0f, 105, 140, 140);
+        o.AddComponent<Image>().sprite = {b.sprite};
+        auto& icon = o.AddComponent<BoostIcon>();
+        icon.type = b.type;
+        BoostIcon* iconPtr = &icon;
+        o.AddComponent<Button>().onClick = [iconPtr] { iconPtr->ActivateBoost(); };
+        auto& binding = o.AddComponent<MenuButton>();
+        binding.handler = "ActivateBoost";
+        binding.arg = n;
+        Object& indicator = ui.Box(o, "Indicator", 46, 46, 60, 60);
+        indicator.AddComponent<Image>().sprite = {"boost_count_badge"};
+        indicator.GetComponent<Image>()->raycastTarget = false;
+        Object& inner = ui.Box(indicator, "Image", 0, 0, 60, 60);
+        ui.Pic(inner, "Check", "check_mark", 0, 0, 54, 54).gameObject().SetActive(false);
+        icon.boostCount = &ui.Label(inner, "Count", "0", 0, -2, 60, 50, 30);
+        Object& plus = ui.Box(indicator, "Plus", 0, 0, 60, 60);
+        auto& plusImg = plus.AddComponent<Image>();
+        plusImg.sprite = {"button_green"};
+        plusImg.raycastTarget = false;
+        ui.Label(plus, "Text", "+", 0, -3, 60, 60, 44);
+        plus.SetActive(false);
+        ui.Pic(o, "Lock", "boost_lock", 0, 0, 140, 140).gameObject().SetActive(false);
+    }
+    ui.Counter(p.panel, "BestScore", 0, 225, 500, 50, 32, kGold);
+    ui.Btn(
+        p.panel, "Play", "button_green", 0, 330, 340, 118, "Play", "", [menu] { menu->Play(); }, "Play", 54);
+}
+
+void BuildMenuPause(Ui& ui, Object& global) {
+    const float w = 600, h = 760;
+    PopupParts p = Popup(ui, global, "MenuPause", "Paused", w, h);
+    AnimationManager* menu = &p.menu;
+    Switch(ui, p, "Sound", "sound_on", "SoundOff", "sound_off_mark", "Sound", -150, -150);
+    Switch(ui, p, "Music", "music_on", "MusicOff", "music_off_mark", "Music", 0, -150);
+    ui.Btn(p.panel, "Info", "button_info", 150, -150, 150, 150, "Info", "", [menu] { menu->Info(); });
+    ui.Label(p.panel, "InfoCaption", "Help", 150, -40, 220, 50, 34, kSoft);
+    ui.Btn(
+        p.panel, "Play", "button_green", 0, 90, 380, 118, "Play", "", [menu] { menu->Play(); }, "Resume", 50);
+    ui.Btn(
+        p.panel, "Map", "button_red", 0, 240, 380, 118, "BackToMap", "", [menu] { menu->BackToMap(); },
+        "Quit level", 46);
+}
+
+void BuildSettings(Ui& ui, Object& global) {
+    const float w = 560, h = 560;
+    PopupParts p = Popup(ui, global, "Settings", "Settings", w, h);
+    AnimationManager* menu = &p.menu;
+    CloseButton(ui, p, w, h);
+    Switch(ui, p, "Sound", "sound_on", "SoundOff", "sound_off_mark", "Sound", -110, -60);
+    Switch(ui, p, "Music", "music_on", "MusicOff", "music_off_mark", "Music", 110, -60);
+    ui.Btn(
+        p.panel, "Ok", "button_green", 0, 170, 300, 110, "CloseMenu", "", [menu] { menu->CloseMenu(); }, "OK",
+        50);
+}
+
+void BuildMenuComplete(Ui& ui, Object& global) {
+    const float w = 620, h = 800;
+    PopupParts p = Popup(ui, global, "MenuComplete", "Well done!", w, h);
+    AnimationManager* menu = &p.menu;
+    CloseButton(ui, p, w, h);
+    Stars(ui, p.panel, -110, 150);
+    ui.Label(p.panel, "ScoreCaption", "Score", 0, 60, 400, 50, 36, kSoft);
+    ui.Label(p.panel, "Score", "0", 0, 130, 460, 90, 76, kGold);
+    ui.Btn(
+        p.panel, "Next", "button_green", 0, 290, 360, 118, "Next", "", [menu] { menu->Next(); }, "Next", 54);
+}
+
+void BuildMenuFailed(Ui& ui, Object& global) {
+    const float w = 620, h = 760;
+    PopupParts p = Popup(ui, global, "MenuFailed", "", w, h);
+    AnimationManager* menu = &p.menu;
+    ui.Pic(p.panel, "Banner", "banner_failed", 0, -h / 2 + 40, 640, 280);
+    ui.Label(p.panel, "Caption", "Level failed", 0, -h / 2 + 90, 520, 70, 50, Color::White(),
+             Color::Rgb(0x3a2466));
+    CloseButton(ui, p, w, h);
+    const char* captions[] = {"Goal reached", "Score to pass"};
+    for (int n = 1; n <= 2; ++n) {
+        float y = -90 + (n - 1) * 120.0f;
+        std::string k = std::to_string(n);
+        ui.Label(p.panel, "TargetCaption" + k, captions[n - 1], -60, y, 380, 60, 40).align =
+            Text::Align::Left;
+        ui.Pic(p.panel, "TargetCheck" + k, "check_mark", 190, y, 90, 90);
+        ui.Pic(p.panel, "TargetUnCheck" + k, "button_close", 190, y, 80, 80);
+    }
+    ui.Btn(
+        p.panel, "Play", "button_green", 0, 250, 380, 118, "Play", "", [menu] { menu->Play(); }, "Continue",
+        50);
+}
+
+void BuildMenuPreGameOver(Ui& ui, Object& global) {
+    const float w = 600, h = 640;
+    PopupParts p = Popup(ui, global, "MenuPreGameOver", "Out of moves", w, h);
+    AnimationManager* menu = &p.menu;
+    CloseButton(ui, p, w, h);
+    ui.Label(p.panel, "Offer", "Keep playing?", 0, -110, 500, 70, 46);
+    Object& play =
+        ui.Btn(p.panel, "Play", "button_green", 0, 60, 380, 118, "Play", "", [menu] { menu->Play(); });
+    ui.Label(play, "Label", "Continue", -70, -4, 220, 80, 44);
+    ui.Price(play, "12", 90, -4);
+    ui.Btn(
+        p.panel, "GiveUp", "button_red", 0, 210, 380, 110, "CloseMenu", "", [menu] { menu->CloseMenu(); },
+        "No, thanks", 42);
+}
+
+void BuildMenuGameOver(Ui& ui, Object& levelCanvas) {
+    const float w = 600, h = 520;
+    PopupParts p = Popup(ui, levelCanvas, "MenuGameOver", "Game over", w, h);
+    AnimationManager* menu = &p.menu;
+    ui.Label(p.panel, "Text", "The level is lost.", 0, -60, 500, 70, 44);
+    ui.Btn(
+        p.panel, "Map", "button_blue", 0, 120, 380, 118, "BackToMap", "", [menu] { menu->BackToMap(); },
+        "Back to map", 46);
+}
+
+void BuildGemsShop(Ui& ui, Object& global) {
+    const float w = 640, h = 980;
+    PopupParts p = Popup(ui, global, "GemsShop", "Gems", w, h);
+    AnimationManager* menu = &p.menu;
+    CloseButton(ui, p, w, h);
+    ui.Pic(p.panel, "BalanceIcon", "icon_gem", -40, -355, 64, 64);
+    ui.Counter(p.panel, "Gems", 40, -355, 140, 64, 44, kGold).align = Text::Align::Left;
+    for (int k = 1; k <= 4; ++k) {
+        float x = ((k - 1) % 2 == 0) ? -150.0f : 150.0f;
+        float y = ((k - 1) / 2 == 0) ? -160.0f : 160.0f;
+        std::string n = std::to_string(k);
+        Object& pack = ui.Box(p.panel, "Pack" + n, x, y, 270, 290);
+        ui.Pic(pack, "Icon", "gem_pack" + n, 0, -70, 150, 150);
+        ui.Label(pack, "Count", "", 0, 30, 250, 60, 46, kGold);
+        Object* packPtr = &pack;
+        Object& buy = ui.Btn(pack, "Buy", "button_green", 0, 110, 230, 84, "Buy", "Pack" + n,
+                             [menu, packPtr] { menu->Buy(*packPtr); });
+        ui.Label(buy, "Price", "", 0, -4, 200, 60, 40);
+    }
+    VideoButton(ui, p, 0, 360);
+    ui.Label(p.panel, "Note", "Test store: no real payment", 0, 440, 560, 40, 26, kSoft);
+}
+
+void BuildLiveShop(Ui& ui, Object& global) {
+    const float w = 600, h = 700;
+    PopupParts p = Popup(ui, global, "LiveShop", "Lives", w, h);
+    AnimationManager* menu = &p.menu;
+    p.root.AddComponent<LifeShop>();
+    CloseButton(ui, p, w, h);
+    ui.Pic(p.panel, "Heart", "icon_life", 0, -150, 170, 170);
+    ui.Counter(p.panel, "Lifes", 0, -155, 120, 80, 60);
+    ui.Label(p.panel, "Offer", "Refill all lives", 0, -10, 500, 60, 44);
+    Object& buy = ui.Btn(p.panel, "BuyLife", "button_green", 0, 120, 360, 118, "BuyLife", "", {});
+    Object* buyPtr = &buy;
+    buy.GetComponent<Button>()->onClick = [menu, buyPtr] { menu->BuyLife(*buyPtr); };
+    ui.Price(buy, "12", 0, -4, 50);
+    VideoButton(ui, p, 0, 260);
+}
+
+// Boost pictures and descriptions, and three pack offers for every kind, by BoostType value.
+std::vector<BoostProduct> BoostProducts() {
+    auto offer = [](const char* icon, const char* text, std::vector<int> prices) {
+        return BoostProduct{{icon}, text, {3, 5, 10}, std::move(prices)};
+    };
+    return {
+        offer("boost_extra_moves", "Five more moves, at once.", {15, 22, 40}),
+        offer("boost_packages", "Five packages on the board when the level starts.", {20, 30, 50}),
+        offer("boost_stripes", "Five striped items on the board when the level starts.", {20, 30, 50}),
+        offer("boost_extra_time", "Thirty more seconds, at once.", {15, 22, 40}),
+        offer("boost_bomb", "Tap an item to blow it away.", {20, 30, 50}),
+        offer("boost_colorful_bomb", "A colour bomb on the board when the level starts.", {25, 40, 70}),
+        offer("boost_hand", "Swap two items even when they make no line.", {15, 25, 45}),
+        offer("boost_random_color", "Tap an item to give it and its neighbours new colours.", {15, 25, 45}),
+    };
+}
+
+void BuildBoostShop(Ui& ui, Object& global) {
+    const float w = 620, h = 900;
+    PopupParts p = Popup(ui, global, "BoostShop", "Boosts", w, h);
+    auto& shop = p.root.AddComponent<BoostShop>();
+    shop.boostProducts = BoostProducts();
+    CloseButton(ui, p, w, h);
+    shop.icon = &ui.Pic(p.panel, "Icon", "boost_bomb", 0, -260, 170, 170);
+    Text& description = ui.Label(p.panel, "Description", "", 0, -120, 540, 100, 34, kSoft);
+    shop.description = &description;
+    BoostShop* shopPtr = &shop;
+    for (int i = 1; i <= 3; ++i) {
+        std::string n = std::to_string(i);
+        Object& o =
+            ui.Btn(p.panel, "BuyBoost" + n, "button_blue", 0, -80 + i * 120.0f, 500, 110, "BuyBoost", n, {});
+        Object* offer = &o;
+        o.GetComponent<Button>()->onClick = [shopPtr, offer] { shopPtr->BuyBoost(*offer); };
+        ui.Label(o, "Count", "", -120, -4, 160, 70, 48).align = Text::Align::Left;
+        ui.Price(o, "", 120, -4, 46);
+    }
+    ui.Pic(p.panel, "BalanceIcon", "icon_gem", -250, -330, 56, 56);
+    ui.Counter(p.panel, "Gems", -150, -330, 140, 56, 40, kGold).align = Text::Align::Left;
+}
+
+void BuildBoostInfo(Ui& ui, Object& global) {
+    const float w = 620, h = 800;
+    PopupParts p = Popup(ui, global, "BoostInfo", "Boosts", w, h);
+    AnimationManager* menu = &p.menu;
+    CloseButton(ui, p, w, h);
+    struct Line {
+        const char* sprite;
+        const char* name;
+        const char* text;
+    };
+    const Line lines[] = {{"boost_packages", "Packages", "Five items start as packages"},
+                          {"boost_stripes", "Stripes", "Five items start striped"},
+                          {"boost_colorful_bomb", "Colour bomb", "One item starts as a colour bomb"}};
+    for (int i = 0; i < 3; ++i) {
+        float y = -210 + i * 150.0f;
+        std::string n = std::to_string(i + 1);
+        ui.Pic(p.panel, "Icon" + n, lines[i].sprite, -220, y, 120, 120);
+        ui.Label(p.panel, "Name" + n, lines[i].name, 70, y - 26, 400, 50, 38, kGold).align =
+            Text::Align::Left;
+        ui.Label(p.panel, "Text" + n, lines[i].text, 70, y + 24, 400, 44, 28).align = Text::Align::Left;
+    }
+    ui.Label(p.panel, "Hint", "Pick them before a level starts", 0, 220, 540, 60, 30, kSoft);
+    ui.Btn(
+        p.panel, "Ok", "button_green", 0, 310, 300, 110, "CloseMenu", "", [menu] { menu->CloseMenu(); }, "OK",
+        50);
+}
+
+void BuildTutorial(Ui& ui, Object& global) {
+    const float w = 660, h = 900;
+    PopupParts p = Popup(ui, global, "Tutorial", "How to play", w, h);
+    AnimationManager* menu = &p.menu;
+    auto& tutorial = p.root.AddComponent<Tutorial>();
+    tutorial.sprites = {{"help_page1"}, {"help_page2"}, {"help_page3"}};
+    tutorial.image = &ui.Pic(p.panel, "Page", "help_page1", 0, -90, 600, 500);
+    Tutorial* t = &tutorial;
+    ui.Btn(
+        p.panel, "Back", "button_round", -200, 240, 110, 110, "Back", "", [t] { t->Back(); }, "<", 56);
+    ui.Btn(
+        p.panel, "Next", "button_round", 200, 240, 110, 110, "Next", "", [t] { t->Next(); }, ">", 56);
+    // Play resumes the level and closes the help.
+    ui.Btn(
+        p.panel, "Play", "button_green", 0, 360, 340, 110, "PlayTutorial", "",
+        [menu] {
+            menu->PlayTutorial();
+            menu->CloseMenu();
+        },
+        "Play", 50);
+}
+
+void BuildReward(Ui& ui, Object& global) {
+    const float w = 560, h = 600;
+    PopupParts p = Popup(ui, global, "Reward", "Reward", w, h);
+    AnimationManager* menu = &p.menu;
+    CloseButton(ui, p, w, h);
+    ui.Pic(p.panel, "Icon", "icon_gem", 0, -90, 180, 180);
+    ui.Label(p.panel, "Text", "Thanks for watching!", 0, 60, 480, 60, 40);
+    ui.Btn(
+        p.panel, "Ok", "button_green", 0, 190, 300, 110, "CloseMenu", "", [menu] { menu->CloseMenu(); }, "OK",
+        50);
+}
+
+// The level's goal before the board slides in; it closes itself when its animation ends.
+void BuildPrePlay(Ui& ui, Object& levelCanvas) {
+    const float w = 600, h = 460;
+    PopupParts p = Popup(ui, levelCanvas, "PrePlay", "Level", w, h, 1.6f);
+    p.menu.PlayOnEnable = true;
+    ui.Counter(*p.panel.Find("Title"), "Level", 112, -8, 120, 70, 50);
+    p.panel.Find("Title/Text")->localPosition.x = -50;
+    auto& pre = p.root.AddComponent<PrePlay>();
+    Object& ingr = ui.Box(p.panel, "Ingr", 0, -20, 300, 150);
+    ui.Pic(ingr, "Plate", "goal_panel", 0, 0, 320, 150);
+    for (int k = 1; k <= 2; ++k) {
+        std::string n = std::to_string(k);
+        Image& icon = ui.Pic(ingr, "Ingr" + n, "icon_ingredient" + n, k == 1 ? -74.37f : 50.1f, -12, 80, 80);
+        ui.Counter(icon.gameObject(), "TargetIngr" + n, 0, 52, 110, 44, 34);
+    }
+    Object& blocks = ui.Box(p.panel, "Blocks", 0, -20, 300, 150);
+    ui.Pic(blocks, "Plate", "goal_panel", 0, 0, 320, 150);
+    ui.Pic(blocks, "Icon", "icon_block", 0, -12, 80, 80);
+    ui.Counter(blocks, "TargetBlocks", 0, 40, 140, 44, 34);
+    Object& score = ui.Box(p.panel, "ScoreTarget", 0, -20, 300, 150);
+    ui.Pic(score, "Plate", "goal_panel", 0, 0, 320, 150);
+    ui.Pic(score, "Icon", "icon_score", 0, -12, 80, 80);
+    ui.Counter(score, "TargetScore", 0, 40, 200, 44, 34);
+    pre.ingrObject = &ingr;
+    pre.blocksObject = &blocks;
+    pre.scoreTargetObject = &score;
+    ui.Counter(p.panel, "TargetDescription1", 0, 135, 540, 90, 34);
+}
+
+// ---------------------------------------------------------------- screen buttons and the store
+
+void BuildScreenButtons(Ui& ui, Object& levelCanvas, LevelManager& lm) {
+    // The pause button of the level screen.
+    Object& pause = UiObject(ui.e, levelCanvas, "Pause", 64, -64, 96, 96, 0, 1);
+    pause.AddComponent<Image>().sprite = {"button_pause"};
+    GUIEvents* pauseEvents = &pause.AddComponent<GUIEvents>();
+    pause.AddComponent<Button>().onClick = [pauseEvents] { pauseEvents->Pause(); };
+    // The settings button of the map, on a canvas of the map's own so it shows with the map.
+    if (!lm.LevelsMap) return;
+    Object& mapButtons = ui.e.CreateObject("MapButtons", lm.LevelsMap);
+    mapButtons.AddComponent<Canvas>().sortingOrder = 2;
+    mapButtons.AddComponent<Rect>().stretch = true;
+    Object& settings = UiObject(ui.e, mapButtons, "Settings", 64, -64, 96, 96, 0, 1);
+    settings.AddComponent<Image>().sprite = {"button_settings"};
+    GUIEvents* settingsEvents = &settings.AddComponent<GUIEvents>();
+    settings.AddComponent<Button>().onClick = [settingsEvents] { settingsEvents->Settings(); };
+    // The social buttons show only where the level controller enables them.
+    for (const char* name : {"FaceBook", "Share"}) {
+        bool fb = std::string(name) == "FaceBook";
+        Object& b = UiObject(ui.e, mapButtons, name, fb ? 176 : 288, -64, 96, 96, 0, 1);
+        b.AddComponent<Image>().sprite = {"button_round"};
+        GUIEvents* events = &b.AddComponent<GUIEvents>();
+        b.AddComponent<Button>().onClick = [events, fb] { fb ? events->FaceBook() : events->Share(); };
+        ui.Label(b, "Label", fb ? "f" : "+", 0, -4, 80, 80, 52);
+    }
+}
+
+void BuildStore(Ui& ui) {
+    Object& root = ui.e.CreateObject("Store");
+    auto& store = root.AddComponent<Store>();
+    Object& canvas = ui.e.CreateObject("StoreCanvas", &root);
+    canvas.AddComponent<Canvas>().sortingOrder = 30;
+    canvas.AddComponent<Rect>().stretch = true;
+    Object& card = ui.e.CreateObject("Card", &canvas);
+    card.AddComponent<Rect>().stretch = true;
+    card.AddComponent<Image>().color = Color::Rgb(0x050a1c, 0.7f);
+    Object& panel = ui.Box(card, "Image", 0, 0, 560, 520);
+    panel.AddComponent<Image>().sprite = {"popup_panel"};
+    store.cardText = &ui.Label(panel, "Text", "", 0, -90, 500, 220, 36);
+    Store* s = &store;
+    ui.Btn(
+        panel, "Confirm", "button_green", 0, 90, 320, 110, "Confirm", "", [s] { s->Confirm(); }, "Confirm",
+        46);
+    ui.Btn(
+        panel, "Cancel", "button_red", 0, 200, 320, 100, "Cancel", "", [s] { s->Cancel(); }, "Cancel", 42);
+    store.card = &card;
+    card.SetActive(false);
+}
+
 } // namespace
 
-void BuildPopups(Engine& e, Object& canvasGlobal, Object& levelCanvas, LevelManager&) {
-    (void)canvasGlobal;
-    // "PrePlay": the level's goal before the board slides in.
-    Object& prePlay = Popup(e, levelCanvas, "PrePlay", 600, 420, 1.6f);
-    Object& panel = *prePlay.Find("Image");
-    Label(e, panel, "Title", "Get ready!", 0, -130, 520, 70, 52);
-    Label(e, panel, "Target", "", 0, 20, 520, 120, 34);
-    prePlay.SetActive(false);
+void BuildPopups(Engine& e, Object& canvasGlobal, Object& levelCanvas, LevelManager& lm) {
+    Ui ui{e};
+    BuildPrePlay(ui, levelCanvas);
+    BuildMenuGameOver(ui, levelCanvas);
+    BuildMenuPlay(ui, canvasGlobal);
+    BuildMenuPause(ui, canvasGlobal);
+    BuildSettings(ui, canvasGlobal);
+    BuildMenuComplete(ui, canvasGlobal);
+    BuildMenuFailed(ui, canvasGlobal);
+    BuildMenuPreGameOver(ui, canvasGlobal);
+    BuildGemsShop(ui, canvasGlobal);
+    BuildLiveShop(ui, canvasGlobal);
+    BuildBoostShop(ui, canvasGlobal);
+    BuildBoostInfo(ui, canvasGlobal);
+    BuildTutorial(ui, canvasGlobal);
+    BuildReward(ui, canvasGlobal);
+    BuildScreenButtons(ui, levelCanvas, lm);
+    BuildStore(ui);
+
+    lm.gemsProducts = {{50, 0.99f}, {150, 2.99f}, {500, 7.99f}, {1200, 14.99f}};
+
+    // Popups start closed; the level screen's are under "Level", which starts hidden as well.
+    // Each root gets one closing card, drawn over its popups.
+    for (Object* root : {&levelCanvas, &canvasGlobal}) {
+        Object& card = e.CreateObject("ClosingCard", root);
+        card.AddComponent<Rect>().stretch = true;
+        auto& anim = card.AddComponent<LegacyAnimation>();
+        anim.unscaledTime = true;
+        anim.AddClip(CloseClip(), "close");
+        ui.Pic(card, "Image", "popup_panel", 0, 0, 600, 700);
+        for (Object* child : root->children())
+            if (auto* menu = child->GetComponent<AnimationManager>()) {
+                menu->closingCard = &card;
+                child->SetActive(false);
+            }
+        card.SetActive(false);
+    }
 }
 
 } // namespace mb::scene

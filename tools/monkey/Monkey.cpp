@@ -125,7 +125,8 @@ MonkeyResult RunMonkey(const MonkeyOptions& o) {
         };
         play("frames 2");
         double lockedSince = -1;
-        while (engine.time().time < o.gameSeconds && !engine.app().quitRequested()) {
+        // Played time is counted unscaled: a paused game still spends the player's time.
+        while (engine.time().unscaledTime < o.gameSeconds && !engine.app().quitRequested()) {
             LevelManager* lm = LevelManager::THIS;
             if (!lm) {
                 res.ok = false;
@@ -165,7 +166,7 @@ MonkeyResult RunMonkey(const MonkeyOptions& o) {
                 break;
             }
         }
-        res.gameSeconds = engine.time().time;
+        res.gameSeconds = engine.time().unscaledTime;
         for (const std::string& l : engine.log().All())
             if (l.rfind("Error in ", 0) == 0) {
                 res.ok = false;

@@ -1,0 +1,42 @@
+// The boost shop: sells packs of one boost for gems, three offers at a time.
+#pragma once
+
+#include "board/GameEnums.h"
+#include "platform/Behaviour.h"
+#include "platform/Render.h"
+
+#include <string>
+#include <vector>
+
+namespace mb {
+
+class Image;
+class Text;
+
+// One boost's offers: pack sizes and their gem prices, parallel lists.
+struct BoostProduct {
+    Sprite icon;
+    std::string description;
+    std::vector<int> count;
+    std::vector<int> GemPrices;
+};
+
+class BoostShop : public Behaviour {
+public:
+    Image* icon = nullptr;
+    Text* description = nullptr;
+    // One entry per boost, indexed by the BoostType value (ExtraMoves at 0 … Random_color at 7).
+    std::vector<BoostProduct> boostProducts;
+
+    // Fills the shop for one boost and shows it.
+    void SetBoost(BoostType _boostType);
+    // One of the offers "Image/BuyBoost1" … "Image/BuyBoost3" was tapped.
+    void BuyBoost(Object& button);
+
+    BoostType shownBoost() const { return boostType; }
+
+private:
+    BoostType boostType = BoostType::ExtraMoves;
+};
+
+} // namespace mb

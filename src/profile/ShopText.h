@@ -1,0 +1,42 @@
+// The shops read their prices and pack sizes back from the texts they wrote on their buttons, so
+// the number format is shared here: plain decimal integers, and prices of gem packs in the short
+// form a float prints in.
+#pragma once
+
+#include <charconv>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace mb {
+
+// A decimal integer with optional blanks around it and an optional sign; nothing else.
+inline std::optional<int> ParseShopNumber(std::string_view text) {
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    int value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// `text` with every occurrence of `part` removed ("x10" without "x" is "10").
+inline std::string RemoveAll(std::string text, std::string_view part) {
+    if (part.empty()) return text;
+    for (auto pos = text.find(part); pos != std::string::npos; pos = text.find(part, pos))
+        text.erase(pos, part.size());
+    return text;
+}
+
+// The shortest text that reads back as the same float: 0.99 is "0.99", 2 is "2".
+inline std::string FloatText(float value) {
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    return ec == std::errc() ? std::string(buf, end) : std::string();
+}
+
+} // namespace mb
