@@ -20,7 +20,7 @@ namespace mb::bot {
 
 namespace {
 
-// Seconds of unscaled time the bot waits for one swap and its cascade before calling it stuck.
+// Seconds the bot waits for one swap and its cascade to settle before calling the game stuck.
 constexpr double kSettleSeconds = 60;
 // Seconds it waits for a reshuffle when it finds no swap on a still board.
 constexpr double kNoMoveSeconds = 20;
@@ -107,6 +107,7 @@ GameResult Bot::Play(int level) {
     const double start = engine_.time().unscaledTime;
     double playStart = -1;
     bool winNoted = false;
+    GameState lastState = GameState::Map;
     for (;;) {
         if (engine_.time().unscaledTime - start > options_.maxSeconds)
             return fail("the level did not end within " +
@@ -118,6 +119,11 @@ GameResult Bot::Play(int level) {
         if (lm->boardFailed) return fail("the level's board could not be built");
         const GameState state = lm->gameStatus();
         if (state == GameState::Playing && playStart < 0) playStart = Now();
+        if (state == GameState::Playing && lastState == GameState::PreFailed) {
+            --continuesLeft_; // a continue was bought
+            buyTries_ = 0;
+        }
+        lastState = state;
         switch (state) {
         case GameState::Playing:
             if (auto err = PlayMove(result)) return fail(*err);
@@ -179,13 +185,8 @@ std::optional<std::string> Bot::PlayMove(GameResult& result) {
     const std::int32_t moveBefore = lm.moveID;
     if (auto err = driver_.Execute("swap " + MoveText(choice->move))) return err;
     lastMove_ = Now();
-    const double waitFrom = engine_.time().unscaledTime;
-    while (LevelManager::THIS && LevelManager::THIS->gameStatus() == GameState::Playing &&
-           !BoardIsStill(engine_)) {
-        if (engine_.time().unscaledTime - waitFrom > kSettleSeconds)
-            return "the board did not settle after the swap " + MoveText(choice->move);
-        Frame();
-    }
+    if (auto err = driver_.Execute("settle " + std::to_string(static_cast<int>(kSettleSeconds))))
+        return *err + " after the swap " + MoveText(choice->move);
     if (LevelManager::THIS && LevelManager::THIS->moveID != moveBefore) {
         ++result.moves;
         refused_.clear();
@@ -197,14 +198,16 @@ std::optional<std::string> Bot::PlayMove(GameResult& result) {
 }
 
 std::optional<std::string> Bot::AnswerContinueOffer() {
-    // The offer's buttons answer only once its banner waits for the player; ask twice a second.
+    // The offer's buttons answer only once its banner waits for the player: ask twice a second,
+    // and take the continue as bought only when play resumes (Play counts it).
     if (Now() - lastAnswer_ < 0.5) return std::nullopt;
     lastAnswer_ = Now();
     const LevelManager& lm = *LevelManager::THIS;
-    const bool buy = continuesLeft_ > 0 && InitScript::Gems >= lm.FailedCost;
-    if (!driver_.Execute(buy ? "ui PreFailed BuyFailed" : "ui PreFailed GiveUp")) {
-        if (buy) --continuesLeft_;
-    }
+    constexpr int kBuyTries = 10;
+    const bool buy = continuesLeft_ > 0 && InitScript::Gems >= lm.FailedCost && buyTries_ < kBuyTries;
+    if (buy) ++buyTries_;
+    // A refused button (the popup not showing yet) is simply asked again.
+    (void)driver_.Execute(buy ? "ui PreFailed BuyFailed" : "ui PreFailed GiveUp");
     return std::nullopt;
 }
 

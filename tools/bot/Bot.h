@@ -1,7 +1,7 @@
 // The bot at the real game. It reads the board through the level controller, weighs every swap
 // the game would accept (Strategy.h) and plays the best one through the driver's input path, as
-// a player's finger would: `swap C1 R1 C2 R2`, then it waits for the board to settle. At the
-// continue offer it gives up, so every game ends in Win or GameOver, unless it is told to buy.
+// a player's finger would: `swap C1 R1 C2 R2`, then `settle`. At the continue offer it gives up,
+// so every game ends in Win or GameOver, unless it is told to buy.
 #pragma once
 
 #include "BoardModel.h"
@@ -72,6 +72,7 @@ private:
     BotOptions options_;
     Random random_;
     int continuesLeft_ = 0;
+    int buyTries_ = 0;
     bool boostsTaken_ = false;
     double lastMove_ = -1e9;
     double lastAnswer_ = -1e9;
