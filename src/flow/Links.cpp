@@ -16,13 +16,11 @@ void LevelManager::PlayMusic(int track) {
 
 void LevelManager::OnStateEntered(GameState) {}
 void LevelManager::AfterMapEntered() {}
-void LevelManager::OnPlayingEntered() {}
 void LevelManager::ShowAdsOnLevelEnd() {}
 void LevelManager::StartPreWinAnimations() {}
 void LevelManager::OnLevelScreenEntered() {
     if (InitScript::Instance) InitScript::DateOfExit = InitScript::Instance->NowText();
 }
-void LevelManager::GenerateItemsForLevel() {}
 void LevelManager::StartLevelClock() {}
 void LevelManager::InitTargets() {}
 

@@ -25,7 +25,7 @@ struct ScreenRect {
 
 class Canvas : public Component {
 public:
-    int sortingOrder = 0;
+    int sortingOrder = 0; // below 0: drawn behind the world's sprites (a backdrop)
     bool receivesInput = true; // the canvas's input receiver
 };
 

@@ -74,6 +74,15 @@ void RegisterGameScene(Engine& engine) {
 
         Object& level = e.CreateObject("Level");
         lm.Level = &level;
+        // The level's picture is a backdrop canvas, drawn behind the board.
+        Object& backdrop = scene::CanvasRoot(e, "Backdrop", -1, &level);
+        backdrop.GetComponent<Canvas>()->receivesInput = false;
+        Object& bg = e.CreateObject("Background", &backdrop);
+        bg.AddComponent<Rect>().stretch = true;
+        auto& bgImage = bg.AddComponent<Image>();
+        bgImage.raycastTarget = false;
+        bgImage.sprite = {"level_bg0"};
+        bg.AddComponent<Background>().pictures = {{"level_bg0"}, {"level_bg1"}, {"level_bg2"}};
         Object& levelCanvas = scene::CanvasRoot(e, "Canvas", 0, &level);
         Object& canvasGlobal = scene::CanvasRoot(e, "CanvasGlobal", 10);
         scene::CanvasRoot(e, "CanvasScore", 5);

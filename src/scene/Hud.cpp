@@ -7,13 +7,8 @@
 namespace mb::scene {
 
 void BuildHud(Engine& e, Object& levelCanvas, LevelManager&) {
-    Object& bg = e.CreateObject("Background", &levelCanvas);
-    auto& r = bg.AddComponent<Rect>();
-    r.stretch = true;
-    auto& img = bg.AddComponent<Image>();
-    img.raycastTarget = false;
-    img.sprite = {"level_bg0"};
-    bg.AddComponent<Background>().pictures = {{"level_bg0"}, {"level_bg1"}, {"level_bg2"}};
+    (void)e;
+    (void)levelCanvas;
 }
 
 } // namespace mb::scene

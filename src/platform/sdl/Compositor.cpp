@@ -1,0 +1,293 @@
+#include "platform/sdl/Compositor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace mb::sdl {
+
+namespace {
+
+// x * k / 255, rounded, for bytes.
+inline std::uint32_t Mul255(std::uint32_t x, std::uint32_t k) {
+    std::uint32_t t = x * k + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+// Source over an opaque destination; s premultiplied.
+inline std::uint32_t Over(std::uint32_t s, std::uint32_t d) {
+    std::uint32_t a = s >> 24;
+    if (a == 255) return s | 0xff000000u;
+    if (a == 0) return d;
+    std::uint32_t ia = 255 - a;
+    // Red and blue in one multiply, green in another.
+    std::uint32_t rb = (d & 0x00ff00ffu) * ia + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+    std::uint32_t g = (d & 0x0000ff00u) * ia + 0x00008000u;
+    g = ((g + ((g >> 8) & 0x0000ff00u)) >> 8) & 0x0000ff00u;
+    return 0xff000000u | ((s & 0x00ffffffu) + rb + g);
+}
+
+// A premultiplied pixel tinted by (r, g, b) and faded by a. The colour factors are folded with
+// the alpha first, exactly as the four-pixel path does, so both give the same bytes.
+inline std::uint32_t Tinted(std::uint32_t s, const Tint& t) {
+    std::uint32_t r = Mul255((s >> 16) & 0xff, Mul255(t.r, t.a));
+    std::uint32_t g = Mul255((s >> 8) & 0xff, Mul255(t.g, t.a));
+    std::uint32_t b = Mul255(s & 0xff, Mul255(t.b, t.a));
+    std::uint32_t a = Mul255(s >> 24, t.a);
+    return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+// Fading only: all four premultiplied channels scale alike.
+inline std::uint32_t Faded(std::uint32_t s, std::uint32_t k) {
+    std::uint32_t rb = (s & 0x00ff00ffu) * k + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+    std::uint32_t ag = ((s >> 8) & 0x00ff00ffu) * k + 0x00800080u;
+    ag = ((ag + ((ag >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+    return rb | (ag << 8);
+}
+
+enum class Mode { Plain, Fade, Tint };
+inline Mode ModeOf(const Tint& t) {
+    if (t.identity()) return Mode::Plain;
+    if (t.r == 255 && t.g == 255 && t.b == 255) return Mode::Fade;
+    return Mode::Tint;
+}
+
+template <Mode M> inline std::uint32_t Apply(std::uint32_t s, const Tint& t) {
+    if constexpr (M == Mode::Plain)
+        return s;
+    else if constexpr (M == Mode::Fade)
+        return Faded(s, t.a);
+    else
+        return Tinted(s, t);
+}
+
+#if defined(__SSE2__)
+// Four pixels at a time: channels widened to 16 bits, x * k / 255 rounded as in Mul255.
+inline __m128i Div255(__m128i x) {
+    x = _mm_add_epi16(x, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+// Each pixel's alpha in all four of its 16-bit channels (two pixels per register).
+inline __m128i Alphas(__m128i px16) {
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(px16, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+}
+inline __m128i Over4(__m128i s, __m128i d) {
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+    __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
+    __m128i ialo = _mm_sub_epi16(full, Alphas(slo)), iahi = _mm_sub_epi16(full, Alphas(shi));
+    __m128i dlo = Div255(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), ialo));
+    __m128i dhi = Div255(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), iahi));
+    return _mm_or_si128(_mm_add_epi8(s, _mm_packus_epi16(dlo, dhi)),
+                        _mm_set1_epi32(static_cast<int>(0xff000000u)));
+}
+// Tint (premultiplied by its own alpha) as 16-bit factors per channel, for two pixels.
+inline __m128i TintFactors(const Tint& t) {
+    auto k = [&](std::uint8_t c) { return static_cast<short>(Mul255(c, t.a)); };
+    short a = static_cast<short>(t.a);
+    return _mm_set_epi16(a, k(t.r), k(t.g), k(t.b), a, k(t.r), k(t.g), k(t.b));
+}
+inline __m128i Scale4(__m128i s, __m128i k) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i lo = Div255(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), k));
+    __m128i hi = Div255(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), k));
+    return _mm_packus_epi16(lo, hi);
+}
+#endif
+
+// One destination row: x from x0 to x1, source column from `col(x)`; `Contiguous` when the
+// source pixels of a row lie side by side (col(x) == x).
+template <Mode M, bool Contiguous = false, class Col>
+inline void Row(std::uint32_t* dst, const std::uint32_t* src, int x0, int x1, Col col, const Tint& t) {
+    int x = x0;
+#if defined(__SSE2__)
+    const __m128i k = TintFactors(t);
+    for (; x + 4 <= x1; x += 4) {
+        __m128i s;
+        if constexpr (Contiguous)
+            s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        else
+            s = _mm_set_epi32(static_cast<int>(src[col(x + 3)]), static_cast<int>(src[col(x + 2)]),
+                              static_cast<int>(src[col(x + 1)]), static_cast<int>(src[col(x)]));
+        if constexpr (M != Mode::Plain) s = Scale4(s, k);
+        __m128i alpha = _mm_srli_epi32(s, 24);
+        int mask = _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128()));
+        if (mask == 0xffff) continue; // all four clear
+        auto* d = reinterpret_cast<__m128i*>(dst + x);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xffff)
+            _mm_storeu_si128(d, s);
+        else
+            _mm_storeu_si128(d, Over4(s, _mm_loadu_si128(d)));
+    }
+#endif
+    for (; x < x1; ++x)
+        dst[x] = Over(Apply<M>(src[col(x)], t), dst[x]);
+}
+
+} // namespace
+
+std::uint32_t Premultiply(std::uint32_t c) {
+    std::uint32_t a = c >> 24;
+    if (a == 255) return c;
+    if (a == 0) return 0;
+    return (a << 24) | (Mul255((c >> 16) & 0xff, a) << 16) | (Mul255((c >> 8) & 0xff, a) << 8) |
+           Mul255(c & 0xff, a);
+}
+
+bool AllOpaque(const PixelBuffer& b) {
+    return std::all_of(b.px.begin(), b.px.end(), [](std::uint32_t p) { return (p >> 24) == 255; });
+}
+
+void Compositor::SetTarget(std::uint32_t* pixels, int w, int h, int stride) {
+    px_ = pixels;
+    w_ = w;
+    h_ = h;
+    stride_ = stride;
+    clip_ = {0, 0, w, h};
+}
+
+void Compositor::SetClip(const PixelRect& clip) {
+    clip_ = clip.Intersect({0, 0, w_, h_});
+}
+
+void Compositor::Fill(const PixelRect& r, Tint c) {
+    PixelRect a = r.Intersect(clip_);
+    if (a.empty() || c.a == 0) return;
+    std::uint32_t s = (static_cast<std::uint32_t>(c.a) << 24) | (Mul255(c.r, c.a) << 16) |
+                      (Mul255(c.g, c.a) << 8) | Mul255(c.b, c.a);
+    for (int y = a.y; y < a.bottom(); ++y) {
+        std::uint32_t* row = px_ + static_cast<std::ptrdiff_t>(y) * stride_;
+        if (c.a == 255)
+            std::fill(row + a.x, row + a.right(), s | 0xff000000u);
+        else
+            for (int x = a.x; x < a.right(); ++x)
+                row[x] = Over(s, row[x]);
+    }
+}
+
+void Compositor::Copy(const PixelBuffer& pic, SourceRect src, const PixelRect& dst, Tint tint, bool flipX,
+                      bool flipY) {
+    src.w = std::min(src.w, pic.w - src.x);
+    src.h = std::min(src.h, pic.h - src.y);
+    if (src.x < 0 || src.y < 0 || src.w <= 0 || src.h <= 0 || tint.a == 0) return;
+    PixelRect a = dst.Intersect(clip_);
+    if (a.empty()) return;
+    bool oneToOne = src.w == dst.w && src.h == dst.h;
+    // Source position of a destination pixel, from the whole rectangle (16.16 fixed point,
+    // pixel centres), so clipping never shifts the sampling.
+    const std::int64_t sx = (static_cast<std::int64_t>(src.w) << 16) / dst.w;
+    const std::int64_t sy = (static_cast<std::int64_t>(src.h) << 16) / dst.h;
+    auto colOf = [&](int x) {
+        int c = oneToOne ? x - dst.x : static_cast<int>(((x - dst.x) * sx + sx / 2) >> 16);
+        c = std::min(c, src.w - 1);
+        return src.x + (flipX ? src.w - 1 - c : c);
+    };
+    Mode mode = ModeOf(tint);
+    bool copyRows = oneToOne && !flipX && mode == Mode::Plain && pic.opaque;
+    for (int y = a.y; y < a.bottom(); ++y) {
+        int r = oneToOne ? y - dst.y : static_cast<int>(((y - dst.y) * sy + sy / 2) >> 16);
+        r = std::min(r, src.h - 1);
+        r = src.y + (flipY ? src.h - 1 - r : r);
+        const std::uint32_t* srow = pic.px.data() + static_cast<std::ptrdiff_t>(r) * pic.w;
+        std::uint32_t* drow = px_ + static_cast<std::ptrdiff_t>(y) * stride_;
+        if (copyRows) {
+            std::memcpy(drow + a.x, srow + src.x + (a.x - dst.x), sizeof(std::uint32_t) * a.w);
+            continue;
+        }
+        if (oneToOne && !flipX) {
+            // The common case: straight rows.
+            const std::uint32_t* s = srow + src.x - dst.x;
+            auto same = [](int x) { return x; };
+            switch (mode) {
+            case Mode::Plain:
+                Row<Mode::Plain, true>(drow, s, a.x, a.right(), same, tint);
+                break;
+            case Mode::Fade:
+                Row<Mode::Fade, true>(drow, s, a.x, a.right(), same, tint);
+                break;
+            case Mode::Tint:
+                Row<Mode::Tint, true>(drow, s, a.x, a.right(), same, tint);
+                break;
+            }
+            continue;
+        }
+        switch (mode) {
+        case Mode::Plain:
+            Row<Mode::Plain>(drow, srow, a.x, a.right(), colOf, tint);
+            break;
+        case Mode::Fade:
+            Row<Mode::Fade>(drow, srow, a.x, a.right(), colOf, tint);
+            break;
+        case Mode::Tint:
+            Row<Mode::Tint>(drow, srow, a.x, a.right(), colOf, tint);
+            break;
+        }
+    }
+}
+
+void Compositor::CopyRotated(const PixelBuffer& pic, SourceRect src, const PixelRect& dst, double degrees,
+                             Tint tint, bool flipX, bool flipY) {
+    src.w = std::min(src.w, pic.w - src.x);
+    src.h = std::min(src.h, pic.h - src.y);
+    if (src.x < 0 || src.y < 0 || src.w <= 0 || src.h <= 0 || dst.empty() || tint.a == 0) return;
+    double rad = degrees * 3.14159265358979323846 / 180;
+    double c = std::cos(rad), s = std::sin(rad);
+    double cx = dst.x + dst.w / 2.0, cy = dst.y + dst.h / 2.0;
+    double hw = (std::fabs(c) * dst.w + std::fabs(s) * dst.h) / 2,
+           hh = (std::fabs(s) * dst.w + std::fabs(c) * dst.h) / 2;
+    PixelRect box{static_cast<int>(std::floor(cx - hw)), static_cast<int>(std::floor(cy - hh)), 0, 0};
+    box.w = static_cast<int>(std::ceil(cx + hw)) - box.x;
+    box.h = static_cast<int>(std::ceil(cy + hh)) - box.y;
+    PixelRect a = box.Intersect(clip_);
+    if (a.empty()) return;
+    // Inverse map: destination pixel centre -> unrotated rectangle -> source pixel (16.16).
+    const double kx = static_cast<double>(src.w) / dst.w, ky = static_cast<double>(src.h) / dst.h;
+    // Steps of (u, v) per destination pixel to the right.
+    const std::int64_t dux = std::llround(c * kx * 65536), dvx = std::llround(-s * ky * 65536);
+    Mode mode = ModeOf(tint);
+    const std::int64_t maxU = static_cast<std::int64_t>(src.w) << 16, maxV = static_cast<std::int64_t>(src.h)
+                                                                             << 16;
+    for (int y = a.y; y < a.bottom(); ++y) {
+        double py = y + 0.5 - cy;
+        double px0 = a.x + 0.5 - cx;
+        // u along the picture's width, v along its height, measured from its top-left corner.
+        std::int64_t u = std::llround(((c * px0 + s * py) * kx + src.w / 2.0) * 65536);
+        std::int64_t v = std::llround(((-s * px0 + c * py) * ky + src.h / 2.0) * 65536);
+        std::uint32_t* drow = px_ + static_cast<std::ptrdiff_t>(y) * stride_;
+        // Only the stretch of the row the picture crosses (a pixel of slack each side).
+        double lo = 0, hi = a.w;
+        auto narrow = [&](std::int64_t start, std::int64_t step, std::int64_t limit) {
+            if (step == 0) {
+                if (start < 0 || start >= limit) hi = -1;
+                return;
+            }
+            double t0 = -static_cast<double>(start) / static_cast<double>(step);
+            double t1 = static_cast<double>(limit - start) / static_cast<double>(step);
+            if (t0 > t1) std::swap(t0, t1);
+            lo = std::max(lo, std::floor(t0) - 1);
+            hi = std::min(hi, std::ceil(t1) + 1);
+        };
+        narrow(u, dux, maxU);
+        narrow(v, dvx, maxV);
+        if (hi <= lo) continue;
+        int skip = static_cast<int>(lo), end = a.x + static_cast<int>(hi);
+        u += dux * skip;
+        v += dvx * skip;
+        for (int x = a.x + skip; x < end; ++x, u += dux, v += dvx) {
+            if (u < 0 || v < 0 || u >= maxU || v >= maxV) continue;
+            int col = static_cast<int>(u >> 16), row = static_cast<int>(v >> 16);
+            if (flipX) col = src.w - 1 - col;
+            if (flipY) row = src.h - 1 - row;
+            std::uint32_t p = pic.px[static_cast<std::size_t>(src.y + row) * pic.w + src.x + col];
+            p = mode == Mode::Plain ? p : mode == Mode::Fade ? Faded(p, tint.a) : Tinted(p, tint);
+            drow[x] = Over(p, drow[x]);
+        }
+    }
+}
+
+} // namespace mb::sdl

@@ -1,0 +1,56 @@
+// The software compositor the window paints with. Pictures are premultiplied ARGB (0xAARRGGBB);
+// the target is opaque XRGB. Copies are 1:1 (a row at a time), scaled (nearest) or rotated
+// (nearest, inverse mapped), each optionally tinted, and all of them sample from the whole
+// destination rectangle, so a clipped repaint lands on exactly the pixels a full one would.
+#pragma once
+
+#include "platform/sdl/Viewport.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace mb::sdl {
+
+struct PixelBuffer {
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> px; // premultiplied 0xAARRGGBB, row after row
+    bool opaque = false;
+    std::size_t bytes() const { return px.size() * sizeof(std::uint32_t); }
+};
+
+// Straight-alpha 0xAARRGGBB to premultiplied.
+std::uint32_t Premultiply(std::uint32_t argb);
+// Whether every pixel is fully opaque.
+bool AllOpaque(const PixelBuffer& b);
+
+struct Tint {
+    std::uint8_t r = 255, g = 255, b = 255, a = 255;
+    bool identity() const { return r == 255 && g == 255 && b == 255 && a == 255; }
+};
+
+struct SourceRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+class Compositor {
+public:
+    // Paints into `pixels` (w x h XRGB, `stride` pixels a row) inside `clip` only.
+    void SetTarget(std::uint32_t* pixels, int w, int h, int stride);
+    void SetClip(const PixelRect& clip);
+    const PixelRect& clip() const { return clip_; }
+
+    void Fill(const PixelRect& r, Tint colour);
+    // src (a part of the picture) onto dst; scaled when the sizes differ.
+    void Copy(const PixelBuffer& pic, SourceRect src, const PixelRect& dst, Tint tint, bool flipX = false,
+              bool flipY = false);
+    // Turned clockwise by `degrees` about the centre of dst.
+    void CopyRotated(const PixelBuffer& pic, SourceRect src, const PixelRect& dst, double degrees, Tint tint,
+                     bool flipX = false, bool flipY = false);
+
+private:
+    std::uint32_t* px_ = nullptr;
+    int w_ = 0, h_ = 0, stride_ = 0;
+    PixelRect clip_;
+};
+
+} // namespace mb::sdl

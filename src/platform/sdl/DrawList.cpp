@@ -1,0 +1,265 @@
+#include "platform/sdl/DrawList.h"
+
+#include "platform/Ads.h"
+#include "platform/Engine.h"
+#include "platform/Render.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace mb::sdl {
+
+namespace {
+
+const std::string kHouseAdSprite = "house_ad";
+const std::string kHouseAdHint = "Tap to continue";
+
+// Ids of the overlays; component addresses are never this small.
+enum OverlayId : std::uint64_t { kBannerBack = 1, kBannerArt, kCardBack, kCardArt, kCardHint };
+
+std::uint64_t IdOf(const void* p, std::uint64_t part = 0) {
+    return reinterpret_cast<std::uintptr_t>(p) ^ (part * 0x9E3779B97F4A7C15ULL);
+}
+
+// A tiny counter-based generator (splitmix32): the same burst always scatters the same way, and
+// the game's own generator is never touched.
+std::uint32_t Mix(std::uint32_t x) {
+    x += 0x9E3779B9u;
+    x = (x ^ (x >> 16)) * 0x85EBCA6Bu;
+    x = (x ^ (x >> 13)) * 0xC2B2AE35u;
+    return x ^ (x >> 16);
+}
+float Unit(std::uint32_t x) {
+    return static_cast<float>(x >> 8) / 16777216.0f;
+}
+
+DrawCmd BoxCmd(DrawCmd::Kind kind, std::uint64_t id, const Viewport& vp, ScreenRect r) {
+    DrawCmd c;
+    c.kind = kind;
+    c.id = id;
+    c.x = vp.screen.x + r.x * vp.scale;
+    c.y = vp.screen.y + r.y * vp.scale;
+    c.w = r.w * vp.scale;
+    c.h = r.h * vp.scale;
+    return c;
+}
+
+bool OnScreen(const DrawCmd& c, const Viewport& vp) {
+    float pad = 0;
+    if (c.angle != 0) pad = 0.5f * std::sqrt(c.w * c.w + c.h * c.h); // any rotation fits this circle
+    float cx = c.x + c.w / 2, cy = c.y + c.h / 2;
+    float hw = std::max(c.w / 2, pad), hh = std::max(c.h / 2, pad);
+    const PixelRect& s = vp.screen;
+    return cx + hw > s.x && cx - hw < s.right() && cy + hh > s.y && cy - hh < s.bottom();
+}
+
+} // namespace
+
+std::uint32_t BurstSeed(const ParticleEffect& e) {
+    Hasher h;
+    h.Add(e.startedAt()).Add(e.burstCount).Add(e.startColor.r).Add(e.startColor.g).Add(e.startColor.b);
+    h.Add(e.sprite.name);
+    std::uint64_t v = h.value();
+    return static_cast<std::uint32_t>(v ^ (v >> 32));
+}
+
+std::optional<BurstParticle> BurstParticleAt(const ParticleEffect& e, std::uint32_t seed, int i, float age) {
+    float life = e.lifetime;
+    if (life <= 0 || age < 0 || age >= life || i < 0 || i >= e.burstCount) return std::nullopt;
+    float t = age / life;
+    std::uint32_t base = seed + static_cast<std::uint32_t>(i) * 0x632BE5ABu;
+    float r1 = Unit(Mix(base)), r2 = Unit(Mix(base ^ 0xA511E9B3u)), r3 = Unit(Mix(base ^ 0x2545F491u));
+    // Evenly around the circle with some jitter, so a small burst never clumps on one side.
+    float angle = 2 * std::numbers::pi_v<float> * (static_cast<float>(i) + 0.8f * r1) /
+                  static_cast<float>(std::max(e.burstCount, 1));
+    float speed = e.speed * (0.55f + 0.45f * r2);
+    float dist = speed * age * (1 - 0.5f * t); // slows down as it flies
+    BurstParticle p;
+    p.offset = {std::cos(angle) * dist, std::sin(angle) * dist};
+    p.size = e.particleSize * (0.7f + 0.6f * r3) * (1 - 0.5f * t);
+    p.alpha = 1 - t;
+    return p;
+}
+
+void DrawListBuilder::Build(Engine& engine, const Viewport& vp, AdOverlay overlay,
+                            std::vector<DrawCmd>& out) {
+    out.clear();
+    sprites_.clear();
+    particles_.clear();
+    pending_.clear();
+    canvases_.clear();
+    tree_ = 0;
+    camera_ = engine.mainCamera();
+    ppu_ = camera_ ? camera_->PixelsPerUnit() : 1;
+
+    std::vector<Object*> roots = engine.roots();
+    // Canvases may sit anywhere in the tree (the level's "Canvas" is under "Level", the map's
+    // labels under their markers); one inside another is drawn with its outer canvas.
+    for (Canvas* c : engine.All<Canvas>()) {
+        Object& o = c->gameObject();
+        if (!o.activeInHierarchy()) continue;
+        bool nested = false;
+        for (Object* p = o.parent(); p && !nested; p = p->parent()) nested = p->GetComponent<Canvas>() != nullptr;
+        if (!nested) canvases_.emplace_back(c->sortingOrder, &o);
+    }
+    std::stable_sort(canvases_.begin(), canvases_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // A canvas with a negative sorting order is a backdrop: it is drawn behind the world.
+    for (auto& [order, root] : canvases_)
+        if (order < 0) CollectUI(*root, vp, out);
+    if (camera_) {
+        for (Object* r : roots)
+            CollectWorld(*r, engine, vp);
+        auto less = [](const Sorted& a, const Sorted& b) {
+            if (a.layer != b.layer) return a.layer < b.layer;
+            if (a.order != b.order) return a.order < b.order;
+            if (a.z != b.z) return a.z > b.z; // farther first
+            return a.tree < b.tree;
+        };
+        std::sort(sprites_.begin(), sprites_.end(), less);
+        std::sort(particles_.begin(), particles_.end(), less);
+        for (auto& s : sprites_)
+            out.push_back(pending_[s.cmd]);
+        for (auto& s : particles_)
+            out.push_back(pending_[s.cmd]);
+    }
+
+    for (auto& [order, root] : canvases_)
+        if (order >= 0) CollectUI(*root, vp, out);
+
+    if (overlay.banner) {
+        ScreenRect strip{0, kReferenceHeight - kBannerHeight, kReferenceWidth, kBannerHeight};
+        DrawCmd back = BoxCmd(DrawCmd::Kind::Fill, kBannerBack, vp, strip);
+        back.color = Color::Rgb(0x0c1840);
+        out.push_back(back);
+        // A band across the ad's picture, as a banner shows a slice of the advertised game.
+        DrawCmd art =
+            BoxCmd(DrawCmd::Kind::Sprite, kBannerArt, vp, {strip.x, strip.y + 4, strip.w, strip.h - 4});
+        art.name = &kHouseAdSprite;
+        art.cover = true;
+        out.push_back(art);
+    }
+    if (overlay.houseCard) {
+        DrawCmd back = BoxCmd(DrawCmd::Kind::Fill, kCardBack, vp, {0, 0, kReferenceWidth, kReferenceHeight});
+        back.color = {0, 0, 0, 0.85f};
+        out.push_back(back);
+        DrawCmd art = BoxCmd(DrawCmd::Kind::Sprite, kCardArt, vp, {24, 24, kReferenceWidth - 48, 1136});
+        art.name = &kHouseAdSprite;
+        art.fit = true;
+        out.push_back(art);
+        DrawCmd hint = BoxCmd(DrawCmd::Kind::Text, kCardHint, vp, {0, 1180, kReferenceWidth, 64});
+        hint.name = &kHouseAdHint;
+        hint.fontPx = std::max(1, static_cast<int>(std::lround(34 * vp.scale)));
+        hint.outline = true;
+        out.push_back(hint);
+    }
+}
+
+void DrawListBuilder::CollectWorld(Object& o, Engine& engine, const Viewport& vp) {
+    if (!o.activeSelf()) return;
+    std::uint32_t tree = tree_++;
+    for (const auto& comp : o.components()) {
+        if (auto* r = dynamic_cast<const SpriteRenderer*>(comp.get())) {
+            if (!r->enabled || r->sprite.empty() || r->color.a <= 0) continue;
+            Vector3 pos = o.position();
+            Vector3 scale = o.lossyScale();
+            Vector2 c = vp.ToOutput(camera_->WorldToScreenPoint(pos));
+            float k = ppu_ * vp.scale;
+            DrawCmd cmd;
+            cmd.kind = DrawCmd::Kind::Sprite;
+            cmd.id = IdOf(r);
+            cmd.name = &r->sprite.name;
+            cmd.w = r->size.x * std::fabs(scale.x) * k;
+            cmd.h = r->size.y * std::fabs(scale.y) * k;
+            cmd.x = c.x - cmd.w / 2;
+            cmd.y = c.y - cmd.h / 2;
+            cmd.angle = -std::fmod(o.rotation(), 360.0f);
+            cmd.flipX = scale.x < 0;
+            cmd.flipY = scale.y < 0;
+            cmd.color = r->color;
+            if (cmd.w < 0.5f || cmd.h < 0.5f || !OnScreen(cmd, vp)) continue;
+            sprites_.push_back(
+                {r->sortingLayer, r->sortingOrder, pos.z, tree, static_cast<std::uint32_t>(pending_.size())});
+            pending_.push_back(cmd);
+        } else if (auto* p = dynamic_cast<const ParticleEffect*>(comp.get())) {
+            if (p->playing()) AddParticles(*p, engine, vp);
+        }
+    }
+    for (std::size_t i = 0; i < o.childCount(); ++i)
+        CollectWorld(*o.child(i), engine, vp);
+}
+
+void DrawListBuilder::AddParticles(const ParticleEffect& e, Engine& engine, const Viewport& vp) {
+    if (e.sprite.empty() || e.startColor.a <= 0) return;
+    auto age = static_cast<float>(engine.time().time - e.startedAt());
+    if (age < 0 || age >= e.lifetime) return;
+    std::uint32_t seed = BurstSeed(e);
+    Vector3 origin = e.gameObject().position();
+    std::uint32_t tree = tree_++;
+    float k = ppu_ * vp.scale;
+    for (int i = 0; i < e.burstCount; ++i) {
+        auto p = BurstParticleAt(e, seed, i, age);
+        if (!p) continue;
+        Vector2 c = vp.ToOutput(camera_->WorldToScreenPoint(origin + Vector3(p->offset)));
+        DrawCmd cmd;
+        cmd.kind = DrawCmd::Kind::Sprite;
+        cmd.id = IdOf(&e, static_cast<std::uint64_t>(i) + 1);
+        cmd.name = &e.sprite.name;
+        cmd.w = cmd.h = p->size * k;
+        cmd.x = c.x - cmd.w / 2;
+        cmd.y = c.y - cmd.h / 2;
+        cmd.color = e.startColor;
+        cmd.color.a *= p->alpha;
+        if (cmd.w < 0.5f || !OnScreen(cmd, vp)) continue;
+        particles_.push_back(
+            {e.sortingLayer, e.sortingOrder, 0, tree, static_cast<std::uint32_t>(pending_.size())});
+        pending_.push_back(cmd);
+    }
+}
+
+void DrawListBuilder::CollectUI(Object& o, const Viewport& vp, std::vector<DrawCmd>& out) {
+    if (!o.activeSelf()) return;
+    for (const auto& comp : o.components()) {
+        if (auto* img = dynamic_cast<const Image*>(comp.get())) {
+            if (!img->enabled || img->color.a <= 0) continue;
+            float fill = std::clamp(img->fillAmount, 0.0f, 1.0f);
+            if (fill <= 0) continue;
+            ScreenRect b = UIBounds(o);
+            if (img->sprite.empty()) {
+                // No picture: a plain tinted rectangle, clipped by the fill like a picture would be.
+                if (img->fillHorizontal)
+                    b.w *= fill;
+                else
+                    b = {b.x, b.y + b.h * (1 - fill), b.w, b.h * fill};
+                DrawCmd cmd = BoxCmd(DrawCmd::Kind::Fill, IdOf(img), vp, b);
+                cmd.color = img->color;
+                if (OnScreen(cmd, vp)) out.push_back(cmd);
+                continue;
+            }
+            DrawCmd cmd = BoxCmd(DrawCmd::Kind::Sprite, IdOf(img), vp, b);
+            cmd.name = &img->sprite.name;
+            cmd.color = img->color;
+            if (img->fillHorizontal)
+                cmd.u1 = fill;
+            else
+                cmd.v0 = 1 - fill;
+            if (cmd.w >= 0.5f && cmd.h >= 0.5f && OnScreen(cmd, vp)) out.push_back(cmd);
+        } else if (auto* txt = dynamic_cast<const Text*>(comp.get())) {
+            if (!txt->enabled || txt->text.empty() || txt->color.a <= 0 || txt->fontSize <= 0) continue;
+            DrawCmd cmd = BoxCmd(DrawCmd::Kind::Text, IdOf(txt), vp, UIBounds(o));
+            cmd.name = &txt->text;
+            cmd.fontPx = std::max(1, static_cast<int>(std::lround(txt->fontSize * vp.scale)));
+            cmd.textScale = std::fabs(o.lossyScale().y);
+            cmd.color = txt->color;
+            cmd.outline = txt->outline;
+            cmd.outlineColor = txt->outlineColor;
+            cmd.align = txt->align;
+            if (cmd.textScale * static_cast<float>(cmd.fontPx) >= 1) out.push_back(cmd);
+        }
+    }
+    for (std::size_t i = 0; i < o.childCount(); ++i)
+        CollectUI(*o.child(i), vp, out);
+}
+
+} // namespace mb::sdl

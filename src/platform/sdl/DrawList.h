@@ -1,0 +1,115 @@
+// What a frame shows, as a flat list of draw commands in paint order: world sprites (by sorting
+// layer, drawing order, farther z first, tree order), playing particle bursts, the UI canvases
+// (by sorting order, each in tree order), then the ad banner and the house ad card. Built from the
+// engine without touching SDL, so the order and placement are testable headless.
+#pragma once
+
+#include "platform/Math.h"
+#include "platform/UI.h"
+#include "platform/sdl/Viewport.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mb {
+class Engine;
+class Object;
+class ParticleEffect;
+} // namespace mb
+
+namespace mb::sdl {
+
+struct DrawCmd {
+    enum class Kind : std::uint8_t { Sprite, Text, Fill };
+    Kind kind = Kind::Fill;
+    std::uint64_t id = 0;              // the same thing keeps its id from frame to frame
+    const std::string* name = nullptr; // sprite name or text; lives through the frame
+    // The whole picture (or fill, or text box) in output pixels, before fill clipping.
+    float x = 0, y = 0, w = 0, h = 0;
+    // The visible part of the picture, as fractions of it (an Image's fill amount).
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    float angle = 0; // clockwise degrees on screen, about the centre
+    bool flipX = false, flipY = false;
+    bool fit = false;   // sprite: keep the picture's own aspect inside the box (ad art)
+    bool cover = false; // sprite: fill the box with the picture's own aspect, cropping the rest
+    Color color = Color::White();
+    // Text
+    int fontPx = 0;      // font size in output pixels, unscaled
+    float textScale = 1; // the text object's scale
+    bool outline = false;
+    Color outlineColor = Color::Black();
+    Text::Align align = Text::Align::Center;
+};
+
+// The ad overlays the backend draws on top of the game.
+struct AdOverlay {
+    bool banner = false;
+    bool houseCard = false;
+};
+
+// Height of the banner strip at the bottom of the logical screen (a standard 320 x 50 banner
+// scaled to the screen's width).
+constexpr float kBannerHeight = 112;
+
+// Particle i of a burst, `age` seconds after it started: where it is relative to the effect's
+// origin (world units) and how big and opaque. Nothing once it has faded.
+struct BurstParticle {
+    Vector2 offset;
+    float size = 0;
+    float alpha = 0;
+};
+std::uint32_t BurstSeed(const ParticleEffect& effect);
+std::optional<BurstParticle> BurstParticleAt(const ParticleEffect& effect, std::uint32_t seed, int index,
+                                             float age);
+
+class DrawListBuilder {
+public:
+    // Replaces `out` with the frame's commands. `out` and the builder's scratch keep their
+    // capacity, so a steady frame allocates nothing.
+    void Build(Engine& engine, const Viewport& viewport, AdOverlay overlay, std::vector<DrawCmd>& out);
+
+private:
+    // Sort keys apart from the commands, so sorting moves small records only.
+    struct Sorted {
+        int layer = 0, order = 0;
+        float z = 0;
+        std::uint32_t tree = 0;
+        std::uint32_t cmd = 0; // index in pending_
+    };
+    void CollectWorld(Object& o, Engine& engine, const Viewport& vp);
+    void CollectUI(Object& o, const Viewport& vp, std::vector<DrawCmd>& out);
+    void AddParticles(const ParticleEffect& effect, Engine& engine, const Viewport& vp);
+
+    std::vector<Sorted> sprites_, particles_;
+    std::vector<DrawCmd> pending_;
+    std::vector<std::pair<int, Object*>> canvases_;
+    std::uint32_t tree_ = 0;
+    float ppu_ = 1;
+    const class Camera* camera_ = nullptr;
+};
+
+// 64-bit FNV-1a, for cache keys and frame signatures.
+class Hasher {
+public:
+    Hasher& Bytes(const void* data, std::size_t n) {
+        auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < n; ++i) {
+            h_ ^= p[i];
+            h_ *= 1099511628211ULL;
+        }
+        return *this;
+    }
+    template <class T> Hasher& Add(const T& v) { return Bytes(&v, sizeof v); }
+    Hasher& Add(const std::string& s) {
+        Add(s.size());
+        return Bytes(s.data(), s.size());
+    }
+    std::uint64_t value() const { return h_; }
+
+private:
+    std::uint64_t h_ = 14695981039346656037ULL;
+};
+
+} // namespace mb::sdl

@@ -1,0 +1,293 @@
+#include "platform/sdl/Painter.h"
+
+#include "platform/Log.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace mb::sdl {
+
+namespace {
+constexpr std::size_t kSpriteBudget = 28u << 20;
+constexpr std::size_t kTextBudget = 4u << 20;
+// Small pictures are cheap to resample, so they get their exact size at once (particles shrink
+// every frame and would otherwise always be scaled).
+constexpr int kAlwaysExactArea = 48 * 48;
+// Past this share of the window a partial paint saves nothing.
+constexpr float kFullPaintCoverage = 0.45f;
+
+std::uint8_t Byte(float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
+Tint Rgba(Color c) {
+    return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
+}
+int Round(float v) {
+    return static_cast<int>(std::lround(v));
+}
+
+PixelRect RotatedBounds(const PixelRect& r, double degrees) {
+    if (degrees == 0) return {r.x, r.y, r.w, r.h};
+    double rad = degrees * 3.14159265358979323846 / 180;
+    double c = std::fabs(std::cos(rad)), s = std::fabs(std::sin(rad));
+    double w = r.w * c + r.h * s, h = r.w * s + r.h * c;
+    double cx = r.x + r.w / 2.0, cy = r.y + r.h / 2.0;
+    // Two pixels of slack for the rotator's rounding.
+    int x0 = static_cast<int>(std::floor(cx - w / 2)) - 2, y0 = static_cast<int>(std::floor(cy - h / 2)) - 2;
+    return {x0, y0, static_cast<int>(std::ceil(w)) + 5, static_cast<int>(std::ceil(h)) + 5};
+}
+
+const FrameEntry* Find(const std::vector<FrameEntry>* sorted, std::uint64_t id) {
+    if (!sorted) return nullptr;
+    auto it = std::lower_bound(sorted->begin(), sorted->end(), id,
+                               [](const FrameEntry& e, std::uint64_t v) { return e.id < v; });
+    return it != sorted->end() && it->id == id ? &*it : nullptr;
+}
+} // namespace
+
+Painter::Painter(const std::filesystem::path& assetFolder)
+    : sprites_(assetFolder / "sprites", kSpriteBudget), texts_(assetFolder, kTextBudget) {}
+
+bool Painter::ResolveSprite(const DrawCmd& c, bool exactAlways, const FrameEntry* was, Blit& b,
+                            FrameEntry& e) {
+    int x = Round(c.x), y = Round(c.y);
+    int w = Round(c.x + c.w) - x, h = Round(c.y + c.h) - y;
+    if (c.fit) {
+        if (auto nat = sprites_.NaturalSize(*c.name)) {
+            float s = std::min(w / nat->x, h / nat->y);
+            int fw = std::max(1, Round(nat->x * s)), fh = std::max(1, Round(nat->y * s));
+            x += (w - fw) / 2;
+            y += (h - fh) / 2;
+            w = fw;
+            h = fh;
+        }
+    }
+    if (w <= 0 || h <= 0) return false;
+    float u0 = c.u0, v0 = c.v0, u1 = c.u1, v1 = c.v1;
+    if (c.cover) {
+        if (auto nat = sprites_.NaturalSize(*c.name)) {
+            // The whole picture, scaled to cover the box; the box shows its middle across and a
+            // band a little above its middle down (where pictures keep their subject).
+            float s = std::max(w / nat->x, h / nat->y);
+            int pw = std::max(w, Round(nat->x * s)), ph = std::max(h, Round(nat->y * s));
+            int cropX = (pw - w) / 2, cropY = static_cast<int>((ph - h) * 0.4f);
+            u0 = static_cast<float>(cropX) / pw;
+            u1 = static_cast<float>(cropX + w) / pw;
+            v0 = static_cast<float>(cropY) / ph;
+            v1 = static_cast<float>(cropY + h) / ph;
+            x -= cropX;
+            y -= cropY;
+            w = pw;
+            h = ph;
+        }
+    }
+    e.sizeKey = w * 8192 + h;
+    // A size held for two frames is worth its own picture; a size that changes every frame
+    // (a scale animation) is drawn scaled from the master.
+    bool settled = was && was->sizeKey == e.sizeKey;
+    const Picture* pic =
+        sprites_.Get(*c.name, w, h, exactAlways || settled || w * h <= kAlwaysExactArea, !exactAlways);
+    if (!pic) return false;
+    const PixelBuffer& px = pic->pixels;
+    b.pic = &px;
+    b.src = {Round(u0 * px.w), Round(v0 * px.h), 0, 0};
+    b.src.w = Round(u1 * px.w) - b.src.x;
+    b.src.h = Round(v1 * px.h) - b.src.y;
+    b.dst = {x + Round(u0 * w), y + Round(v0 * h), 0, 0};
+    b.dst.w = x + Round(u1 * w) - b.dst.x;
+    b.dst.h = y + Round(v1 * h) - b.dst.y;
+    if (b.src.w <= 0 || b.src.h <= 0 || b.dst.w <= 0 || b.dst.h <= 0) return false;
+    b.angle = std::fabs(c.angle) < 0.01f ? 0.0 : static_cast<double>(c.angle);
+    b.flipX = c.flipX;
+    b.flipY = c.flipY;
+    b.tint = Rgba(c.color);
+    if (b.tint.a == 0) return false;
+    b.bounds = RotatedBounds(b.dst, b.angle);
+    e.hash = Hasher()
+                 .Add(pic->serial)
+                 .Add(b.src)
+                 .Add(b.dst)
+                 .Add(b.angle)
+                 .Add(b.flipX)
+                 .Add(b.flipY)
+                 .Add(b.tint)
+                 .value();
+    return true;
+}
+
+bool Painter::ResolveText(const DrawCmd& c, bool exactAlways, const FrameEntry* was, Blit& b, FrameEntry& e) {
+    int scaledPx = std::max(1, Round(static_cast<float>(c.fontPx) * c.textScale));
+    e.sizeKey = scaledPx;
+    bool settled = was && was->sizeKey == scaledPx;
+    // A scale animation (a popup opening) stretches the unscaled picture; a scale that holds
+    // gets text rendered at its own size.
+    bool own = scaledPx == c.fontPx || settled || exactAlways;
+    const TextPicture* pic = texts_.Get(*c.name, own ? scaledPx : c.fontPx, c.outline, c.align);
+    if (!pic) return false;
+    float k = own ? 1.0f : c.textScale;
+    int w = Round(pic->w * k), h = Round(pic->h * k);
+    if (w <= 0 || h <= 0) return false;
+    float x = c.align == Text::Align::Left    ? c.x
+              : c.align == Text::Align::Right ? c.x + c.w - w
+                                              : c.x + (c.w - w) / 2;
+    float y = c.y + (c.h - h) / 2;
+    PixelRect box{Round(x), Round(y), w, h};
+    b.tint = Rgba(c.color);
+    if (b.tint.a == 0) return false;
+    b.pic = &pic->fill;
+    if (!pic->outline.px.empty()) {
+        b.under = &pic->outline;
+        b.underDst = box;
+        b.underTint =
+            Rgba({c.outlineColor.r, c.outlineColor.g, c.outlineColor.b, c.outlineColor.a * c.color.a});
+        int pad = Round(pic->pad * k);
+        b.dst = {box.x + pad, box.y + pad, std::max(1, Round(pic->fill.w * k)),
+                 std::max(1, Round(pic->fill.h * k))};
+    } else {
+        b.dst = box;
+    }
+    if (own) b.dst.w = pic->fill.w, b.dst.h = pic->fill.h;
+    b.src = {0, 0, pic->fill.w, pic->fill.h};
+    b.bounds = {box.x - 1, box.y - 1, box.w + 2, box.h + 2};
+    e.hash = Hasher().Add(pic->serial).Add(b.dst).Add(box).Add(b.tint).Add(b.underTint).value();
+    return true;
+}
+
+void Painter::Resolve(const std::vector<DrawCmd>& cmds, const Viewport& vp, bool exactAlways,
+                      const std::vector<FrameEntry>* before, std::vector<Blit>& blits,
+                      std::vector<FrameEntry>& entries) {
+    blits.clear();
+    entries.clear();
+    for (const DrawCmd& c : cmds) {
+        Blit b;
+        FrameEntry e;
+        e.id = c.id;
+        const FrameEntry* was = Find(before, c.id);
+        bool ok = false;
+        switch (c.kind) {
+        case DrawCmd::Kind::Fill: {
+            int x = Round(c.x), y = Round(c.y);
+            b.fill = true;
+            b.dst = {x, y, Round(c.x + c.w) - x, Round(c.y + c.h) - y};
+            b.tint = Rgba(c.color);
+            b.bounds = b.dst;
+            e.hash = Hasher().Add(b.dst).Add(b.tint).value();
+            ok = !b.dst.empty() && b.tint.a > 0;
+            break;
+        }
+        case DrawCmd::Kind::Sprite:
+            ok = c.name && ResolveSprite(c, exactAlways, was, b, e);
+            break;
+        case DrawCmd::Kind::Text:
+            ok = c.name && ResolveText(c, exactAlways, was, b, e);
+            break;
+        }
+        if (!ok || !b.bounds.Intersects(vp.screen)) continue;
+        e.hash = Hasher().Add(e.hash).Add(c.kind).value();
+        e.bounds = b.bounds.Intersect(vp.screen);
+        blits.push_back(b);
+        entries.push_back(e);
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const FrameEntry& a, const FrameEntry& b) { return a.id < b.id; });
+}
+
+void Painter::Clear(const PixelRect& area, const Viewport& vp, Color background) {
+    out_.SetClip(area);
+    PixelRect inside = area.Intersect(vp.screen);
+    if (!(inside == area)) out_.Fill(area, {0, 0, 0, 255});
+    Tint bg = Rgba({background.r, background.g, background.b, 1});
+    out_.Fill(inside, bg);
+}
+
+void Painter::Draw(const Blit& b) {
+    if (b.fill) {
+        out_.Fill(b.dst, b.tint);
+        return;
+    }
+    if (b.under) out_.Copy(*b.under, {0, 0, b.under->w, b.under->h}, b.underDst, b.underTint);
+    if (b.angle == 0)
+        out_.Copy(*b.pic, b.src, b.dst, b.tint, b.flipX, b.flipY);
+    else
+        out_.CopyRotated(*b.pic, b.src, b.dst, b.angle, b.tint, b.flipX, b.flipY);
+}
+
+bool Painter::Paint(const std::vector<DrawCmd>& cmds, const Viewport& vp, Color background, bool full,
+                    Log& log, std::uint32_t* target, int stride, std::vector<PixelRect>& painted) {
+    painted.clear();
+    sprites_.SetLog(&log);
+    texts_.SetLog(&log);
+    sprites_.Poll();
+    Resolve(cmds, vp, false, havePrevious_ ? &before_ : nullptr, blits_, after_);
+    bool sameSetup = havePrevious_ && vp == lastViewport_ && background == lastBackground_;
+    if (!full && sameSetup) {
+        tiles_.Reset(vp.outputW, vp.outputH);
+        DiffFrames(before_, after_, tiles_);
+        if (!tiles_.any()) {
+            std::swap(before_, after_);
+            ++stats_.skipped;
+            return false;
+        }
+        full = tiles_.coverage() > kFullPaintCoverage;
+    } else {
+        full = true;
+    }
+    out_.SetTarget(target, vp.outputW, vp.outputH, stride);
+    if (full) {
+        painted.push_back({0, 0, vp.outputW, vp.outputH});
+        ++stats_.fullFrames;
+    } else {
+        tiles_.Rects(painted);
+        stats_.lastRects = static_cast<int>(painted.size());
+    }
+    for (const PixelRect& r : painted) {
+        PaintArea(r, vp, background, blits_);
+        stats_.pixels += static_cast<long long>(r.w) * r.h;
+    }
+    std::swap(before_, after_);
+    lastViewport_ = vp;
+    lastBackground_ = background;
+    havePrevious_ = true;
+    ++stats_.frames;
+    sprites_.EndFrame();
+    texts_.EndFrame();
+    return true;
+}
+
+void Painter::PaintAll(const std::vector<DrawCmd>& cmds, const Viewport& vp, Color background, Log& log,
+                       std::uint32_t* target, int stride) {
+    sprites_.SetLog(&log);
+    texts_.SetLog(&log);
+    sprites_.Flush(); // a screenshot shows every picture sharp
+    std::vector<Blit> blits;
+    std::vector<FrameEntry> entries;
+    Resolve(cmds, vp, true, nullptr, blits, entries);
+    out_.SetTarget(target, vp.outputW, vp.outputH, stride);
+    PaintArea({0, 0, vp.outputW, vp.outputH}, vp, background, blits);
+}
+
+void Painter::PaintArea(const PixelRect& area, const Viewport& vp, Color background,
+                        const std::vector<Blit>& blits) {
+    PixelRect inside = area.Intersect(vp.screen);
+    // Whatever lies under the last opaque picture covering the whole area (the background,
+    // usually) would be painted over anyway.
+    std::size_t first = 0;
+    bool covered = false;
+    if (inside == area)
+        for (std::size_t i = blits.size(); i-- > 0;) {
+            const Blit& b = blits[i];
+            bool opaque = b.tint.a == 255 && (b.fill || (!b.under && b.angle == 0 && b.pic->opaque));
+            if (opaque && b.dst.Intersect(area) == area) {
+                first = i;
+                covered = true;
+                break;
+            }
+        }
+    if (!covered) Clear(area, vp, background);
+    if (inside.empty()) return;
+    out_.SetClip(inside);
+    for (std::size_t i = first; i < blits.size(); ++i)
+        if (blits[i].bounds.Intersects(inside)) Draw(blits[i]);
+}
+
+} // namespace mb::sdl

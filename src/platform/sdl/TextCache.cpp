@@ -1,0 +1,203 @@
+#include "platform/sdl/TextCache.h"
+
+#include "platform/Log.h"
+#include "platform/sdl/DrawList.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace mb::sdl {
+
+namespace {
+constexpr int kMaxPx = 512;
+constexpr std::uint64_t kMaxIdleFrames = 600;
+const SDL_Color kWhite{255, 255, 255, 255};
+
+int WrappedAlign(Text::Align a) {
+    switch (a) {
+    case Text::Align::Left:
+        return TTF_WRAPPED_ALIGN_LEFT;
+    case Text::Align::Right:
+        return TTF_WRAPPED_ALIGN_RIGHT;
+    default:
+        return TTF_WRAPPED_ALIGN_CENTER;
+    }
+}
+} // namespace
+
+std::optional<std::filesystem::path> TextCache::FindFont(const std::filesystem::path& assetFolder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    auto firstTtf = [&](const fs::path& dir, bool recursive) -> std::optional<fs::path> {
+        std::vector<fs::path> found;
+        if (!fs::is_directory(dir, ec)) return std::nullopt;
+        auto consider = [&](const fs::directory_entry& e) {
+            auto ext = e.path().extension().string();
+            if (e.is_regular_file(ec) && (ext == ".ttf" || ext == ".TTF")) found.push_back(e.path());
+        };
+        if (recursive) {
+            for (auto it =
+                     fs::recursive_directory_iterator(dir, fs::directory_options::skip_permission_denied, ec);
+                 !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+                consider(*it);
+        } else {
+            for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator();
+                 it.increment(ec))
+                consider(*it);
+        }
+        if (found.empty()) return std::nullopt;
+        std::sort(found.begin(), found.end());
+        return found.front();
+    };
+    if (!assetFolder.empty())
+        if (auto bundled = firstTtf(assetFolder / "fonts", false)) return bundled;
+    for (const char* p :
+         {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf",
+          "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf",
+          "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf",
+          "/usr/share/fonts/truetype/freefont/FreeSansBold.ttf"})
+        if (fs::is_regular_file(p, ec)) return fs::path(p);
+    return firstTtf("/usr/share/fonts", true);
+}
+
+TextCache::TextCache(const std::filesystem::path& assetFolder, std::size_t budgetBytes)
+    : budget_(budgetBytes) {
+    if (auto path = FindFont(assetFolder)) {
+        std::ifstream in(*path, std::ios::binary);
+        font_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (!font_.empty()) fontPath_ = *path;
+    }
+}
+
+TextCache::~TextCache() {
+    for (auto& [key, e] : entries_)
+        Free(e);
+    for (auto& [px, f] : fonts_) {
+        if (f.fill) TTF_CloseFont(f.fill);
+        if (f.outline) TTF_CloseFont(f.outline);
+    }
+}
+
+TextCache::Fonts* TextCache::FontsFor(int px) {
+    auto it = fonts_.find(px);
+    if (it != fonts_.end()) return &it->second;
+    auto open = [&](int outline) -> TTF_Font* {
+        // The font bytes stay ours; each size reads them in place.
+        SDL_RWops* rw = SDL_RWFromConstMem(font_.data(), static_cast<int>(font_.size()));
+        TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, px) : nullptr;
+        if (f) {
+            TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+            TTF_SetFontOutline(f, outline);
+        }
+        return f;
+    };
+    Fonts f{open(0), open(OutlineWidth(px))};
+    if (!f.fill) {
+        if (f.outline) TTF_CloseFont(f.outline);
+        if (log_) log_->Write("Font " + fontPath_.string() + " couldn't be opened: " + TTF_GetError());
+        font_.clear();
+        return nullptr;
+    }
+    return &(fonts_[px] = f);
+}
+
+bool TextCache::Convert(SDL_Surface* s, PixelBuffer& out) {
+    SDL_Surface* argb = s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (!argb) return false;
+    out.w = argb->w;
+    out.h = argb->h;
+    out.px.resize(static_cast<std::size_t>(out.w) * out.h);
+    SDL_LockSurface(argb);
+    for (int y = 0; y < out.h; ++y) {
+        auto* row =
+            reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+        for (int x = 0; x < out.w; ++x)
+            out.px[static_cast<std::size_t>(y) * out.w + x] = Premultiply(row[x]);
+    }
+    SDL_UnlockSurface(argb);
+    SDL_FreeSurface(argb);
+    out.opaque = false;
+    return out.w > 0 && out.h > 0;
+}
+
+const TextPicture* TextCache::Get(const std::string& text, int px, bool outline, Text::Align align) {
+    if (font_.empty()) {
+        if (!loggedMissing_ && log_) log_->Write("No TrueType font was found: text is not drawn");
+        loggedMissing_ = true;
+        return nullptr;
+    }
+    px = std::clamp(px, 1, kMaxPx);
+    bool multiline = text.find('\n') != std::string::npos;
+    if (!multiline) align = Text::Align::Center; // one line: alignment is placement, not shape
+    std::uint64_t key = Hasher().Add(text).Add(px).Add(outline).Add(align).value();
+    auto it = entries_.find(key);
+    if (it != entries_.end() && it->second.text == text && it->second.px == px &&
+        it->second.outline == outline && it->second.align == align) {
+        it->second.lastUsed = frame_;
+        return &it->second.pic;
+    }
+    Fonts* f = FontsFor(px);
+    if (!f) return nullptr;
+    auto render = [&](TTF_Font* font) -> SDL_Surface* {
+        if (!font) return nullptr;
+        if (!multiline) return TTF_RenderUTF8_Blended(font, text.c_str(), kWhite);
+        TTF_SetFontWrappedAlign(font, WrappedAlign(align));
+        return TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), kWhite, 0);
+    };
+    Entry e;
+    e.text = text;
+    e.px = px;
+    e.outline = outline;
+    e.align = align;
+    SDL_Surface* fill = render(f->fill);
+    SDL_Surface* under = outline ? render(f->outline) : nullptr;
+    bool ok = Convert(fill, e.pic.fill);
+    e.pic.w = e.pic.fill.w;
+    e.pic.h = e.pic.fill.h;
+    if (ok && Convert(under, e.pic.outline)) {
+        e.pic.pad = OutlineWidth(px);
+        e.pic.w = e.pic.outline.w;
+        e.pic.h = e.pic.outline.h;
+    }
+    if (fill) SDL_FreeSurface(fill);
+    if (under) SDL_FreeSurface(under);
+    if (!ok) return nullptr; // nothing to draw (blank text) or out of memory
+    e.bytes = e.pic.fill.bytes() + e.pic.outline.bytes();
+    e.pic.serial = ++serial_;
+    e.lastUsed = frame_;
+    bytes_ += e.bytes;
+    if (it != entries_.end()) {
+        Free(it->second);
+        entries_.erase(it);
+    }
+    return &(entries_[key] = std::move(e)).pic;
+}
+
+void TextCache::Free(Entry& e) {
+    e.pic.fill = {};
+    e.pic.outline = {};
+    bytes_ -= std::min(bytes_, e.bytes);
+    e.bytes = 0;
+}
+
+void TextCache::EndFrame() {
+    ++frame_;
+    bool trimIdle = frame_ % 120 == 0;
+    if (bytes_ <= budget_ && !trimIdle) return;
+    scratch_.clear();
+    for (auto& [key, e] : entries_)
+        if (e.lastUsed + 1 < frame_) scratch_.emplace_back(e.lastUsed, key);
+    std::sort(scratch_.begin(), scratch_.end());
+    bool over = bytes_ > budget_;
+    for (auto& [used, key] : scratch_) {
+        bool idle = used + kMaxIdleFrames < frame_;
+        if (!idle && !(over && bytes_ > budget_ * 4 / 5)) break;
+        auto it = entries_.find(key);
+        Free(it->second);
+        entries_.erase(it);
+    }
+}
+
+} // namespace mb::sdl

@@ -1,0 +1,84 @@
+// Text pictures with SDL_ttf. Glyphs are rendered white (and the outline, when asked, as a second
+// white picture) so colour and fades are a tint at draw time: a label whose colour animates never
+// renders again. Pictures are cached by (text, pixel size, outline, alignment) and age out.
+#pragma once
+
+#include "platform/UI.h"
+#include "platform/sdl/Compositor.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace mb {
+class Log;
+}
+
+namespace mb::sdl {
+
+struct TextPicture {
+    PixelBuffer fill;
+    PixelBuffer outline; // drawn under the fill, `pad` pixels larger on every side (or empty)
+    int w = 0, h = 0;    // the whole picture (outline included)
+    int pad = 0;
+    std::uint64_t serial = 0;
+};
+
+class TextCache {
+public:
+    TextCache(const std::filesystem::path& assetFolder, std::size_t budgetBytes);
+    ~TextCache();
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+
+    // A bundled font (<assets>/fonts/*.ttf) first, then DejaVu Sans Bold and a few common system
+    // fonts, then any TrueType font under /usr/share/fonts.
+    static std::optional<std::filesystem::path> FindFont(const std::filesystem::path& assetFolder);
+    static int OutlineWidth(int px) { return std::max(1, (px + 8) / 16); }
+
+    bool hasFont() const { return !font_.empty(); }
+    const std::filesystem::path& fontPath() const { return fontPath_; }
+    const TextPicture* Get(const std::string& text, int px, bool outline, Text::Align align);
+    void EndFrame();
+    void SetLog(Log* log) { log_ = log; }
+    std::size_t bytes() const { return bytes_; }
+
+private:
+    struct Fonts {
+        TTF_Font* fill = nullptr;
+        TTF_Font* outline = nullptr;
+    };
+    struct Entry {
+        std::string text;
+        int px = 0;
+        bool outline = false;
+        Text::Align align = Text::Align::Center;
+        TextPicture pic;
+        std::size_t bytes = 0;
+        std::uint64_t lastUsed = 0;
+    };
+    Fonts* FontsFor(int px);
+    static bool Convert(SDL_Surface* s, PixelBuffer& out);
+    void Free(Entry& e);
+
+    std::filesystem::path fontPath_;
+    std::vector<char> font_;
+    std::map<int, Fonts> fonts_;
+    std::unordered_map<std::uint64_t, Entry> entries_;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> scratch_;
+    std::size_t budget_;
+    std::size_t bytes_ = 0;
+    std::uint64_t frame_ = 1;
+    std::uint64_t serial_ = 1ULL << 62; // apart from the sprite serials
+    Log* log_ = nullptr;
+    bool loggedMissing_ = false;
+};
+
+} // namespace mb::sdl

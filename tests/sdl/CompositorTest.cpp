@@ -1,0 +1,144 @@
+// The software compositor: blending of premultiplied pictures, tints, and the promise partial
+// repaints depend on: a clipped copy paints exactly the pixels the unclipped copy paints there.
+#include "platform/sdl/Compositor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace mb::sdl {
+namespace {
+
+std::uint32_t Channel(std::uint32_t p, int shift) {
+    return (p >> shift) & 0xff;
+}
+
+struct Target {
+    int w, h;
+    std::vector<std::uint32_t> px;
+    Compositor c;
+    Target(int w_, int h_, std::uint32_t fill = 0xff000000u)
+        : w(w_), h(h_), px(static_cast<std::size_t>(w_) * h_, fill) {
+        c.SetTarget(px.data(), w, h, w);
+    }
+    std::uint32_t at(int x, int y) const { return px[static_cast<std::size_t>(y) * w + x] & 0xffffffu; }
+};
+
+// A picture with a different colour in every pixel and varied alpha, so any misplaced sample shows.
+PixelBuffer Pattern(int w, int h) {
+    PixelBuffer b;
+    b.w = w;
+    b.h = h;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            auto a = static_cast<std::uint32_t>(60 + (x * 7 + y * 13) % 196);
+            auto r = static_cast<std::uint32_t>(x * 255 / w), g = static_cast<std::uint32_t>(y * 255 / h);
+            b.px.push_back(Premultiply((a << 24) | (r << 16) | (g << 8) | 0x40));
+        }
+    return b;
+}
+
+TEST(Compositor, BlendsPremultipliedPicturesOverOpaquePixels) {
+    EXPECT_EQ(Premultiply(0x80ff0000u), 0x80800000u);
+    EXPECT_EQ(Premultiply(0x00ffffffu), 0u);
+    PixelBuffer half;
+    half.w = half.h = 1;
+    half.px = {Premultiply(0x80ff0000u)}; // red at half strength
+    Target t(1, 1, 0xff0000ffu);          // over blue
+    t.c.Copy(half, {0, 0, 1, 1}, {0, 0, 1, 1}, {});
+    std::uint32_t p = t.at(0, 0);
+    EXPECT_NEAR(static_cast<int>(Channel(p, 16)), 128, 1);
+    EXPECT_EQ(Channel(p, 8), 0u);
+    EXPECT_NEAR(static_cast<int>(Channel(p, 0)), 127, 1);
+}
+
+TEST(Compositor, TintsAndFadesAtDrawTime) {
+    PixelBuffer white;
+    white.w = white.h = 1;
+    white.px = {0xffffffffu};
+    white.opaque = true;
+    struct Case {
+        Tint tint;
+        std::uint32_t expected;
+    };
+    const Case cases[] = {
+        {{255, 255, 255, 255}, 0xffffffu}, {{255, 0, 0, 255}, 0xff0000u}, {{255, 255, 255, 128}, 0x808080u},
+        {{0, 255, 0, 128}, 0x008000u},     {{10, 20, 30, 0}, 0x000000u},
+    };
+    for (const auto& c : cases) {
+        Target t(1, 1);
+        t.c.Copy(white, {0, 0, 1, 1}, {0, 0, 1, 1}, c.tint);
+        EXPECT_EQ(t.at(0, 0), c.expected) << int(c.tint.r) << "," << int(c.tint.g) << "," << int(c.tint.a);
+    }
+    // Fills blend the same way.
+    Target t(2, 1, 0xff000000u);
+    t.c.Fill({0, 0, 2, 1}, {255, 255, 255, 128});
+    EXPECT_EQ(t.at(1, 0), 0x808080u);
+}
+
+TEST(Compositor, ClippedCopiesPaintExactlyWhatAWholeCopyPaints) {
+    PixelBuffer pic = Pattern(37, 29);
+    struct Case {
+        const char* what;
+        PixelRect dst;
+        double angle;
+        Tint tint;
+        bool flip;
+    };
+    const Case cases[] = {
+        {"one to one", {11, 7, 37, 29}, 0, {}, false},
+        {"scaled down", {5, 9, 30, 21}, 0, {}, false},
+        {"scaled up and tinted", {3, 2, 52, 44}, 0, {200, 120, 255, 180}, false},
+        {"flipped", {6, 6, 37, 29}, 0, {}, true},
+        {"rotated", {14, 12, 37, 29}, 33, {}, false},
+        {"rotated and faded", {14, 12, 30, 40}, -120, {255, 255, 255, 90}, true},
+    };
+    const PixelRect clips[] = {{0, 0, 32, 32}, {32, 0, 32, 32}, {17, 19, 9, 13}, {40, 30, 24, 34}};
+    for (const auto& c : cases) {
+        auto draw = [&](Target& t) {
+            if (c.angle == 0)
+                t.c.Copy(pic, {0, 0, pic.w, pic.h}, c.dst, c.tint, c.flip, false);
+            else
+                t.c.CopyRotated(pic, {0, 0, pic.w, pic.h}, c.dst, c.angle, c.tint, c.flip, false);
+        };
+        Target whole(64, 64, 0xff203040u);
+        draw(whole);
+        for (const PixelRect& clip : clips) {
+            Target part(64, 64, 0xff203040u);
+            part.c.SetClip(clip);
+            draw(part);
+            for (int y = 0; y < 64; ++y)
+                for (int x = 0; x < 64; ++x) {
+                    bool inside = x >= clip.x && x < clip.right() && y >= clip.y && y < clip.bottom();
+                    std::uint32_t want = inside ? whole.at(x, y) : 0x203040u;
+                    ASSERT_EQ(part.at(x, y), want) << c.what << " at " << x << "," << y;
+                }
+        }
+    }
+}
+
+TEST(Compositor, RotatesClockwiseOnScreen) {
+    // Left half red, right half green; turned a quarter clockwise, green ends up at the bottom.
+    PixelBuffer pic;
+    pic.w = 8;
+    pic.h = 8;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            pic.px.push_back(x < 4 ? 0xffff0000u : 0xff00ff00u);
+    Target t(8, 8);
+    t.c.CopyRotated(pic, {0, 0, 8, 8}, {0, 0, 8, 8}, 90, {});
+    EXPECT_EQ(t.at(4, 1), 0xff0000u);
+    EXPECT_EQ(t.at(4, 6), 0x00ff00u);
+}
+
+TEST(Compositor, IgnoresSourceRectanglesOutsideThePicture) {
+    PixelBuffer pic = Pattern(4, 4);
+    Target t(8, 8);
+    t.c.Copy(pic, {2, 2, 10, 10}, {0, 0, 8, 8}, {}); // clamped to the picture, no overrun
+    t.c.Copy(pic, {-1, 0, 4, 4}, {0, 0, 8, 8}, {});  // refused
+    t.c.Copy(pic, {0, 0, 4, 4}, {0, 0, 0, 8}, {});   // empty destination: nothing
+    SUCCEED();
+}
+
+} // namespace
+} // namespace mb::sdl

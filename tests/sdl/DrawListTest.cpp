@@ -1,0 +1,187 @@
+// What the window draws and in which order, built from a headless engine.
+#include "platform/sdl/DrawList.h"
+#include "platform/EngineFixture.h"
+#include "platform/Render.h"
+#include "platform/UI.h"
+
+#include <gtest/gtest.h>
+
+namespace mb::sdl {
+namespace {
+
+class DrawListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine = test::MakeEngine();
+        Object& cam = engine->CreateObject("Main Camera");
+        cam.tag = "MainCamera";
+        cam.AddComponent<Camera>().orthographicSize = 8; // 80 logical pixels a unit
+    }
+    SpriteRenderer& Sprite(const std::string& name, Vector3 at = {}, Object* parent = nullptr) {
+        Object& o = engine->CreateObject(name, parent);
+        o.localPosition = at;
+        auto& r = o.AddComponent<SpriteRenderer>();
+        r.sprite = {name};
+        return r;
+    }
+    std::vector<std::string> Names(AdOverlay overlay = {},
+                                   Viewport vp = Viewport::Fit(720, 1280, {720, 1280})) {
+        builder.Build(*engine, vp, overlay, cmds);
+        std::vector<std::string> out;
+        for (auto& c : cmds)
+            out.push_back(c.kind == DrawCmd::Kind::Fill ? "fill" : *c.name);
+        return out;
+    }
+    std::unique_ptr<Engine> engine;
+    DrawListBuilder builder;
+    std::vector<DrawCmd> cmds;
+};
+
+TEST_F(DrawListTest, SortsSpritesByLayerOrderDepthThenTree) {
+    Sprite("order1").sortingOrder = 1;
+    Sprite("layer1").sortingLayer = 1;
+    Sprite("near", {0, 0, -1});
+    Sprite("far", {0, 0, 5});
+    Sprite("first");
+    Sprite("second");
+    Sprite("back").sortingLayer = -1;
+    EXPECT_EQ(Names(),
+              (std::vector<std::string>{"back", "far", "first", "second", "near", "order1", "layer1"}));
+}
+
+TEST_F(DrawListTest, SkipsWhatCannotBeSeen) {
+    Sprite("shown");
+    Sprite("disabled").enabled = false;
+    Sprite("clear").color.a = 0;
+    Sprite("offscreen", {20, 0, 0});
+    Sprite("").sprite = {};
+    Object& hidden = engine->CreateObject("hidden");
+    hidden.SetActive(false);
+    Sprite("underHidden", {}, &hidden);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"shown"}));
+}
+
+TEST_F(DrawListTest, PlacesSpritesThroughTheCameraWithScaleRotationAndFlip) {
+    SpriteRenderer& r = Sprite("item", {1, 2, 0});
+    r.size = {0.5f, 1};
+    r.gameObject().localScale = {-2, 1, 1};
+    r.gameObject().localRotation = 30;
+    // Twice the window size: every output length doubles.
+    Names({}, Viewport::Fit(1440, 2560, {720, 1280}));
+    ASSERT_EQ(cmds.size(), 1u);
+    const DrawCmd& c = cmds[0];
+    EXPECT_FLOAT_EQ(c.w, 0.5f * 2 * 80 * 2);
+    EXPECT_FLOAT_EQ(c.h, 1 * 80 * 2);
+    EXPECT_FLOAT_EQ(c.x + c.w / 2, (360 + 80) * 2);
+    EXPECT_FLOAT_EQ(c.y + c.h / 2, (640 - 160) * 2);
+    EXPECT_FLOAT_EQ(c.angle, -30); // counter-clockwise in the world is anticlockwise on screen
+    EXPECT_TRUE(c.flipX);
+    EXPECT_FALSE(c.flipY);
+}
+
+TEST_F(DrawListTest, DrawsCanvasesInSortingOrderAfterTheWorld) {
+    auto canvas = [&](const std::string& name, int order) -> Object& {
+        Object& o = engine->CreateObject(name);
+        o.AddComponent<Canvas>().sortingOrder = order;
+        return o;
+    };
+    Object& top = canvas("Top", 5);
+    Object& under = canvas("Under", 0);
+    auto image = [&](const std::string& name, Object& parent) -> Image& {
+        Object& o = engine->CreateObject(name, &parent);
+        o.AddComponent<Rect>().size = {100, 50};
+        auto& img = o.AddComponent<Image>();
+        img.sprite = {name};
+        return img;
+    };
+    image("topPanel", top);
+    Image& a = image("underA", under);
+    image("underB", under);
+    image("child", a.gameObject());
+    Sprite("world");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"world", "underA", "child", "underB", "topPanel"}));
+}
+
+TEST_F(DrawListTest, ClipsImagesByTheirFillAmount) {
+    Object& canvas = engine->CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    auto image = [&](bool horizontal, float fill, bool picture) {
+        Object& o = engine->CreateObject("bar", &canvas);
+        auto& rect = o.AddComponent<Rect>();
+        rect.anchor = {0, 0};
+        rect.pivot = {0, 0};
+        rect.size = {200, 40};
+        auto& img = o.AddComponent<Image>();
+        if (picture) img.sprite = {"bar"};
+        img.fillHorizontal = horizontal;
+        img.fillAmount = fill;
+    };
+    image(true, 0.25f, true);
+    image(false, 0.5f, true);
+    image(true, 0.5f, false); // no picture: a tinted rectangle, clipped the same way
+    image(true, 0, true);     // empty: not drawn
+    Names();
+    ASSERT_EQ(cmds.size(), 3u);
+    EXPECT_FLOAT_EQ(cmds[0].u1, 0.25f);
+    EXPECT_FLOAT_EQ(cmds[0].w, 200);   // the whole picture, of which a quarter shows
+    EXPECT_FLOAT_EQ(cmds[1].v0, 0.5f); // from the bottom
+    EXPECT_EQ(cmds[2].kind, DrawCmd::Kind::Fill);
+    EXPECT_FLOAT_EQ(cmds[2].w, 100);
+}
+
+TEST_F(DrawListTest, SizesTextForTheWindowAndAddsTheAdsLast) {
+    Object& canvas = engine->CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    Object& label = engine->CreateObject("Score", &canvas);
+    label.AddComponent<Rect>();
+    label.localScale = {0.5f, 0.5f, 1};
+    auto& text = label.AddComponent<Text>();
+    text.text = "120";
+    text.fontSize = 40;
+    Names({true, true}, Viewport::Fit(1080, 1920, {720, 1280}));
+    ASSERT_EQ(cmds.size(), 6u);
+    EXPECT_EQ(*cmds[0].name, "120");
+    EXPECT_EQ(cmds[0].fontPx, 60);
+    EXPECT_FLOAT_EQ(cmds[0].textScale, 0.5f);
+    // Banner strip and its art, then the house card over everything.
+    EXPECT_EQ(cmds[1].kind, DrawCmd::Kind::Fill);
+    EXPECT_FLOAT_EQ(cmds[1].y, (1280 - kBannerHeight) * 1.5f);
+    EXPECT_EQ(*cmds[2].name, "house_ad");
+    EXPECT_EQ(cmds[3].kind, DrawCmd::Kind::Fill);
+    EXPECT_EQ(*cmds[4].name, "house_ad");
+    EXPECT_EQ(cmds[5].kind, DrawCmd::Kind::Text);
+}
+
+TEST_F(DrawListTest, BurstsAreDeterministicFadeOutAndLeaveTheGameRandomAlone) {
+    Object& fx = engine->CreateObject("Burst");
+    auto& p = fx.AddComponent<ParticleEffect>();
+    p.startColor = Color::Rgb(0x40c0ff);
+    Sprite("board");
+    engine->RunFrames(3);
+    p.Play();
+    std::uint64_t before = engine->random().seed();
+    engine->RunFrames(6);
+    Names();
+    EXPECT_EQ(engine->random().seed(), before);
+    std::size_t particles = cmds.size() - 1;
+    EXPECT_EQ(particles, static_cast<std::size_t>(p.burstCount));
+    EXPECT_EQ(*cmds[0].name, "board"); // bursts come after the sprites
+    std::vector<DrawCmd> first(cmds.begin() + 1, cmds.end());
+    Names();
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        EXPECT_FLOAT_EQ(first[i].x, cmds[i + 1].x);
+        EXPECT_FLOAT_EQ(first[i].y, cmds[i + 1].y);
+    }
+    std::uint32_t seed = BurstSeed(p);
+    auto early = BurstParticleAt(p, seed, 0, 0.05f), late = BurstParticleAt(p, seed, 0, p.lifetime * 0.9f);
+    ASSERT_TRUE(early && late);
+    EXPECT_GT(early->alpha, late->alpha);
+    EXPECT_GT(late->offset.magnitude(), early->offset.magnitude());
+    EXPECT_FALSE(BurstParticleAt(p, seed, 0, p.lifetime));
+    EXPECT_FALSE(BurstParticleAt(p, seed, p.burstCount, 0.1f));
+    engine->RunFrames(60); // past its lifetime
+    EXPECT_EQ(Names(), (std::vector<std::string>{"board"}));
+}
+
+} // namespace
+} // namespace mb::sdl

@@ -1,0 +1,382 @@
+// The window backend end to end, on SDL's offscreen video driver and dummy audio driver, so it
+// runs without a display. Skips if this SDL has neither.
+#include "platform/Audio.h"
+#include "platform/Engine.h"
+#include "platform/Render.h"
+#include "platform/Synth.h"
+#include "platform/UI.h"
+#include "platform/sdl/SdlWindowBackend.h"
+
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace mb::sdl {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Remembers an environment variable and puts it back.
+class EnvGuard {
+public:
+    explicit EnvGuard(const char* name) : name_(name) {
+        if (const char* v = std::getenv(name)) old_ = v;
+    }
+    ~EnvGuard() {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+void WriteSquare(const fs::path& file, const char* colour) {
+    std::ofstream(file)
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64">)"
+        << R"(<rect x="0" y="0" width="64" height="64" fill=")" << colour << R"("/></svg>)";
+}
+
+class Pauses : public Behaviour {
+public:
+    std::vector<bool> seen;
+    void OnApplicationPause(bool paused) override { seen.push_back(paused); }
+};
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        assets = fs::temp_directory_path() / ("mb_sdl_" + std::to_string(::getpid()));
+        fs::create_directories(assets / "sprites");
+        WriteSquare(assets / "sprites" / "red.svg", "#ff0000");
+        WriteSquare(assets / "sprites" / "blue.svg", "#0000ff");
+        WriteSquare(assets / "sprites" / "house_ad.svg", "#00ff00");
+        SdlOptions options;
+        options.assetFolder = assets;
+        std::string error;
+        auto b = SdlWindowBackend::Create(options, error);
+        if (!b) GTEST_SKIP() << "no offscreen window: " << error;
+        backend = b.get();
+        backend->SetFramePacing(false);
+        engine = std::make_unique<Engine>(std::move(b),
+                                          std::make_unique<ManualClock>(DateTime{2030, 1, 1, 12, 0, 0}), 1);
+        Object& cam = engine->CreateObject("Main Camera");
+        cam.tag = "MainCamera";
+        camera = &cam.AddComponent<Camera>();
+        camera->orthographicSize = 8;
+        camera->background = Color::Rgb(0x102030);
+    }
+    void TearDown() override {
+        engine.reset();
+        std::error_code ec;
+        fs::remove_all(assets, ec);
+    }
+    SpriteRenderer& Sprite(const std::string& name, Vector3 at) {
+        Object& o = engine->CreateObject(name);
+        o.localPosition = at;
+        auto& r = o.AddComponent<SpriteRenderer>();
+        r.sprite = {name};
+        return r;
+    }
+    void Frame() { engine->RunFrame(1.0 / 60); }
+    // The window may be smaller than the logical screen (it fits the display): tests speak in
+    // logical pixels and map them.
+    Vector2 ToWindow(float x, float y) { return backend->viewport().ToOutput({x, y}); }
+    std::uint32_t Pixel(float x, float y) {
+        std::vector<std::uint32_t> px;
+        int w = 0, h = 0;
+        EXPECT_TRUE(backend->ReadWindow(px, w, h));
+        Vector2 p = ToWindow(x, y);
+        return px[static_cast<std::size_t>(p.y) * w + static_cast<std::size_t>(p.x)];
+    }
+    void Push(SDL_Event e) { SDL_PushEvent(&e); }
+    SDL_Event Mouse(Uint32 type, float x, float y, Uint32 which = 0) {
+        SDL_Event e{};
+        Vector2 p = ToWindow(x, y);
+        e.type = type;
+        e.button.which = which;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = static_cast<int>(std::lround(p.x));
+        e.button.y = static_cast<int>(std::lround(p.y));
+        e.button.windowID = SDL_GetWindowID(backend->window());
+        return e;
+    }
+
+    fs::path assets;
+    std::unique_ptr<Engine> engine;
+    SdlWindowBackend* backend = nullptr;
+    Camera* camera = nullptr;
+};
+
+TEST_F(WindowTest, DrawsSpritesThroughTheCameraAndSavesScreenshots) {
+    Sprite("red", {0, 0, 0});  // the screen's centre, one unit = 80 logical pixels
+    Sprite("blue", {2, 0, 0}); // 160 to the right
+    Sprite("missing", {-2, 0, 0});
+    Frame();
+    EXPECT_EQ(Pixel(360, 640), 0xff0000u);
+    EXPECT_EQ(Pixel(520, 640), 0x0000ffu);
+    EXPECT_EQ(Pixel(200, 640), 0x102030u); // the missing sprite draws nothing
+    EXPECT_EQ(Pixel(10, 10), 0x102030u);
+    Frame();
+    int logged = 0;
+    for (auto& line : engine->log().All())
+        logged += line.find("Sprite 'missing'") != std::string::npos;
+    EXPECT_EQ(logged, 1); // once, not every frame
+
+    fs::path shot = assets / "shot.png";
+    std::string error;
+    ASSERT_TRUE(engine->backend().Screenshot(shot, error)) << error;
+    SDL_Surface* png = IMG_Load(shot.string().c_str());
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(png->w, 720);
+    EXPECT_EQ(png->h, 1280);
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_RGB888, 0);
+    auto at = [&](int x, int y) {
+        return static_cast<std::uint32_t*>(rgb->pixels)[y * rgb->pitch / 4 + x] & 0xffffffu;
+    };
+    EXPECT_EQ(at(360, 640), 0xff0000u);
+    EXPECT_EQ(at(520, 640), 0x0000ffu);
+    SDL_FreeSurface(rgb);
+    SDL_FreeSurface(png);
+    EXPECT_FALSE(engine->backend().Screenshot(assets / "no" / "such" / "dir" / "x.png", error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST_F(WindowTest, PartialRepaintsLeaveTheSamePictureAsAFullOne) {
+    std::vector<SpriteRenderer*> moving;
+    for (int i = 0; i < 6; ++i)
+        moving.push_back(&Sprite(i % 2 ? "red" : "blue", {-3.0f + i, -2.0f + 0.5f * i, 0}));
+    Object& canvas = engine->CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    Object& label = engine->CreateObject("Score", &canvas);
+    label.AddComponent<Rect>().size = {300, 60};
+    auto& text = label.AddComponent<Text>();
+    text.fontSize = 40;
+    for (int f = 0; f < 40; ++f) {
+        // Things move, breathe, turn, fade and change text, a little each frame.
+        for (std::size_t i = 0; i < moving.size(); ++i) {
+            Object& o = moving[i]->gameObject();
+            o.localPosition.x += 0.03f * static_cast<float>(i);
+            o.localScale = {1 + 0.01f * static_cast<float>(f % 7), 1, 1};
+            if (i == 2) o.localRotation = 7.0f * static_cast<float>(f);
+            if (i == 3) moving[i]->color.a = 0.5f + 0.01f * static_cast<float>(f);
+        }
+        text.text = std::to_string(f * 10);
+        Frame();
+    }
+    EXPECT_GT(backend->painter().stats().frames, backend->painter().stats().fullFrames);
+    std::vector<std::uint32_t> partial, full;
+    int w = 0, h = 0;
+    ASSERT_TRUE(backend->ReadWindow(partial, w, h));
+    backend->RequestFullPaint();
+    Frame();
+    ASSERT_TRUE(backend->ReadWindow(full, w, h));
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < full.size(); ++i)
+        differing += partial[i] != full[i];
+    EXPECT_EQ(differing, 0u);
+    // A still frame paints nothing.
+    long painted = backend->painter().stats().frames;
+    Frame();
+    EXPECT_EQ(backend->painter().stats().frames, painted);
+}
+
+TEST_F(WindowTest, ABigPictureShowsAPreviewThenSharpens) {
+    std::ofstream(assets / "sprites" / "backdrop.svg")
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="720" height="1280"><rect width="360" height="1280" )"
+        << R"(fill="#ff0000"/><rect x="360" width="360" height="1280" fill="#0000ff"/></svg>)";
+    Sprite("backdrop", {0, 0, 0}).size = {9, 16}; // the whole screen
+    Frame();
+    EXPECT_EQ(Pixel(100, 100), 0xff0000u); // drawn at once, from the preview
+    auto& sprites = backend->painter().sprites();
+    int before = sprites.rasterised();
+    for (int i = 0; i < 1000 && sprites.pending() > 0; ++i) {
+        SDL_Delay(2);
+        Frame();
+    }
+    EXPECT_EQ(sprites.pending(), 0);
+    EXPECT_EQ(sprites.rasterised(), before + 1); // the full picture came in
+    Frame();
+    std::vector<std::uint32_t> partial, full;
+    int w = 0, h = 0;
+    ASSERT_TRUE(backend->ReadWindow(partial, w, h));
+    backend->RequestFullPaint();
+    Frame();
+    ASSERT_TRUE(backend->ReadWindow(full, w, h));
+    EXPECT_EQ(partial, full);
+    EXPECT_EQ(Pixel(600, 100), 0x0000ffu);
+}
+
+TEST_F(WindowTest, MouseAndTouchBecomeThePointerInLogicalPixels) {
+    float tolerance = 1 / backend->viewport().scale; // one window pixel
+    Push(Mouse(SDL_MOUSEBUTTONDOWN, 100, 200));
+    Frame();
+    EXPECT_TRUE(engine->input().GetMouseButtonDown(0));
+    EXPECT_NEAR(engine->input().mousePosition().x, 100, tolerance);
+    EXPECT_NEAR(engine->input().mousePosition().y, 200, tolerance);
+    Push(Mouse(SDL_MOUSEBUTTONUP, 110, 210));
+    Push(Mouse(SDL_MOUSEBUTTONDOWN, 300, 300, SDL_TOUCH_MOUSEID)); // a touch's mouse echo
+    Frame();
+    EXPECT_TRUE(engine->input().GetMouseButtonUp(0));
+    EXPECT_FALSE(engine->input().GetMouseButtonDown(0));
+
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.fingerId = 4;
+    finger.tfinger.x = 0.5f; // fractions of the window, which shows the whole logical screen
+    finger.tfinger.y = 0.25f;
+    Push(finger);
+    SDL_Event second = finger; // another finger while the first is down: ignored
+    second.tfinger.fingerId = 5;
+    Push(second);
+    Frame();
+    EXPECT_TRUE(engine->input().GetMouseButtonDown(0));
+    EXPECT_NEAR(engine->input().mousePosition().x, 360, tolerance);
+    EXPECT_NEAR(engine->input().mousePosition().y, 320, tolerance);
+    second.type = SDL_FINGERUP;
+    Push(second);
+    Frame();
+    EXPECT_TRUE(engine->input().GetMouseButton(0));
+    finger.type = SDL_FINGERUP;
+    Push(finger);
+    Frame();
+    EXPECT_TRUE(engine->input().GetMouseButtonUp(0));
+}
+
+TEST_F(WindowTest, KeysFocusAndClosing) {
+    auto& pauses = engine->CreateObject("Watcher").AddComponent<Pauses>();
+    Frame();
+    auto key = [&](Uint32 type, SDL_Keycode k, bool repeat = false) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = k;
+        e.key.repeat = repeat;
+        Push(e);
+    };
+    key(SDL_KEYDOWN, SDLK_AC_BACK);
+    key(SDL_KEYDOWN, SDLK_KP_3);
+    key(SDL_KEYDOWN, SDLK_q); // not a game key
+    Frame();
+    EXPECT_TRUE(engine->input().GetKeyDown(Key::Escape));
+    EXPECT_TRUE(engine->input().GetKeyDown(Key::Keypad3));
+    key(SDL_KEYDOWN, SDLK_AC_BACK, true); // auto-repeat is not a new press
+    Frame();
+    EXPECT_FALSE(engine->input().GetKeyDown(Key::Escape));
+
+    auto window = [&](SDL_WindowEventID id) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = static_cast<Uint8>(id);
+        e.window.windowID = SDL_GetWindowID(backend->window());
+        Push(e);
+    };
+    window(SDL_WINDOWEVENT_FOCUS_LOST);
+    window(SDL_WINDOWEVENT_MINIMIZED); // still one pause
+    Frame();
+    window(SDL_WINDOWEVENT_RESTORED);
+    window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    Frame();
+    EXPECT_EQ(pauses.seen, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(engine->backend().PumpEvents(*engine, engine->input()));
+    window(SDL_WINDOWEVENT_CLOSE);
+    EXPECT_FALSE(engine->backend().PumpEvents(*engine, engine->input()));
+}
+
+TEST_F(WindowTest, TheHouseAdCardTakesTapsUntilClosed) {
+    Sprite("red", {0, 0, 0});
+    // The player is mid-press when the card comes up: that press still ends in the game.
+    Push(Mouse(SDL_MOUSEBUTTONDOWN, 50, 50));
+    Frame();
+    int closed = 0;
+    engine->backend().ShowHouseAd([&] { ++closed; });
+    Frame();
+    EXPECT_EQ(Pixel(360, 640), 0x00ff00u) << "the card covers the game";
+    Push(Mouse(SDL_MOUSEBUTTONUP, 50, 50));
+    Frame();
+    EXPECT_TRUE(engine->input().GetMouseButtonUp(0));
+    EXPECT_EQ(closed, 0);
+    Push(Mouse(SDL_MOUSEBUTTONDOWN, 400, 400));
+    Frame();
+    EXPECT_FALSE(engine->input().GetMouseButtonDown(0)) << "a tap on the card isn't the game's";
+    EXPECT_TRUE(backend->houseAdShowing());
+    Push(Mouse(SDL_MOUSEBUTTONUP, 400, 400));
+    Frame();
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(backend->houseAdShowing());
+    Frame();
+    EXPECT_EQ(Pixel(360, 640), 0xff0000u);
+}
+
+TEST_F(WindowTest, LoopingMusicFollowsItsSource) {
+    if (!backend->audio().active()) GTEST_SKIP() << "no dummy audio driver";
+    auto buffer = std::make_shared<AudioBuffer>();
+    buffer->samples.assign(44100, 0.2f);
+    auto clip = std::make_shared<AudioClip>(AudioClip{"music", buffer});
+    Object& player = engine->CreateObject("Music");
+    auto& source = player.AddComponent<AudioSource>();
+    source.loop = true;
+    source.clip = clip;
+    source.Play();
+    Frame();
+    int playing = 0;
+    for (int ch = 0; ch < 6; ++ch)
+        playing += Mix_Playing(ch) != 0;
+    EXPECT_EQ(playing, 1);
+    source.volume = 0.5f;
+    Frame();
+    int volume = -1;
+    for (int ch = 0; ch < 6; ++ch)
+        if (Mix_Playing(ch)) volume = Mix_Volume(ch, -1);
+    EXPECT_EQ(volume, 64);
+    engine->DestroyImmediate(&player);
+    Frame();
+    playing = 0;
+    for (int ch = 0; ch < 6; ++ch)
+        playing += Mix_Playing(ch) != 0;
+    EXPECT_EQ(playing, 0);
+    // One-shots overlap on the other channels.
+    engine->backend().PlayOneShot(*clip, 1);
+    engine->backend().PlayOneShot(*clip, 1);
+    EXPECT_EQ(Mix_Playing(-1), 2);
+}
+
+TEST(WindowWithoutDevices, NoDisplayIsOneClearLine) {
+    EnvGuard video("SDL_VIDEODRIVER"), display("DISPLAY"), wayland("WAYLAND_DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    // Asking for X by name, letting SDL choose (it would fall back to an invisible offscreen
+    // window), and a display that isn't there.
+    const std::pair<const char*, const char*> cases[] = {
+        {"x11", nullptr}, {nullptr, nullptr}, {nullptr, ":4242"}};
+    for (auto [driver, screen] : cases) {
+        driver ? setenv("SDL_VIDEODRIVER", driver, 1) : unsetenv("SDL_VIDEODRIVER");
+        screen ? setenv("DISPLAY", screen, 1) : unsetenv("DISPLAY");
+        std::string error;
+        EXPECT_EQ(CreateSdlBackend({}, error), nullptr)
+            << (driver ? driver : "-") << " " << (screen ? screen : "-");
+        EXPECT_EQ(error.rfind("no display: ", 0), 0u) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+}
+
+TEST(WindowWithoutDevices, NoSoundDeviceRunsSilent) {
+    EnvGuard video("SDL_VIDEODRIVER"), audio("SDL_AUDIODRIVER");
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    std::string error;
+    auto backend = SdlWindowBackend::Create({}, error);
+    if (!backend) GTEST_SKIP() << error;
+    EXPECT_FALSE(backend->audio().active());
+    backend->PlayOneShot(AudioClip{"click", std::make_shared<AudioBuffer>()}, 1);
+}
+
+} // namespace
+} // namespace mb::sdl

@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Runs the game's window (the demo scene by default) in a 720x1280 Xvfb and reports what the
+# window backend is measured on: how soon the window is mapped and the first frame presented
+# after the process starts, resident memory, and CPU while it runs.
+#
+#   tools/screens/run.sh [--seconds N] [--warmup N] [--shot FILE] [--] [PROGRAM [ARGS...]]
+#
+# PROGRAM defaults to the demo (build-*/tools/screens/moonbrook_demo, or $MOONBROOK_DEMO). The
+# demo takes --effects (the sweep), --banner, --house-ad and --assets DIR. A program that prints
+# "moonbrook-timing: first-frame <epoch ms>" on stderr when MOONBROOK_TIMING is set (the window
+# backend does) gets its first frame timed. Needs Xvfb and xdotool (tools/deps.sh installs them).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+seconds=10
+warmup=3
+shot=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --seconds) seconds="$2"; shift 2 ;;
+    --warmup) warmup="$2"; shift 2 ;;
+    --shot) shot="$2"; shift 2 ;;
+    --) shift; break ;;
+    *) break ;;
+  esac
+done
+if [ $# -eq 0 ]; then
+  demo="${MOONBROOK_DEMO:-$(ls -t build*/tools/screens/moonbrook_demo build/*/tools/screens/moonbrook_demo 2>/dev/null | head -n1 || true)}"
+  if [ -z "$demo" ]; then
+    echo "run.sh: no demo built (cmake --build <dir> --target moonbrook_demo)" >&2
+    exit 2
+  fi
+  set -- "$demo"
+fi
+
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || { echo "run.sh: $tool is missing (bash tools/deps.sh)" >&2; exit 2; }
+done
+
+# A free display number.
+n=90
+while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+work="$(mktemp -d)"
+Xvfb ":$n" -screen 0 720x1280x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+app=""
+cleanup() {
+  [ -n "$app" ] && kill "$app" 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.05; done
+export DISPLAY=":$n"
+
+ms() { echo $(( $(date +%s%N) / 1000000 )); }
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+
+start=$(ms)
+SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" MOONBROOK_TIMING=1 "$@" 2>"$work/stderr" &
+app=$!
+# Seen from outside: poll for the mapped window (xdotool's own --sync polls too slowly).
+mapped="?"
+for _ in $(seq 2000); do
+  if xdotool search --onlyvisible --name Moonbrook >/dev/null 2>&1; then
+    mapped=$(( $(ms) - start ))
+    break
+  fi
+  kill -0 "$app" 2>/dev/null || break
+done
+sleep "$warmup"
+if ! kill -0 "$app" 2>/dev/null; then
+  echo "run.sh: the program ended early:" >&2
+  cat "$work/stderr" >&2
+  exit 1
+fi
+t0=$(ticks "$app")
+sleep "$seconds"
+t1=$(ticks "$app")
+hz=$(getconf CLK_TCK)
+rss=$(awk '/VmRSS/ {print $2}' "/proc/$app/status")
+hwm=$(awk '/VmHWM/ {print $2}' "/proc/$app/status")
+if [ -n "$shot" ]; then
+  if command -v import >/dev/null && import -version >/dev/null 2>&1; then
+    import -window root "$shot"
+  else
+    xwd -root -silent >"$work/root.xwd" 2>/dev/null && convert "xwd:$work/root.xwd" "$shot" 2>/dev/null ||
+      echo "run.sh: no screenshot tool here (ImageMagick's import)" >&2
+  fi
+fi
+stamp() { awk -v k="$1" '$1 == "moonbrook-timing:" && $2 == k {split($3, a, "."); print a[1]; exit}' "$work/stderr"; }
+shown=$(stamp window-shown)
+first=$(stamp first-frame)
+shown_ms="?"
+first_ms="?"
+[ -n "$shown" ] && shown_ms=$(( shown - start ))
+[ -n "$first" ] && first_ms=$(( first - start ))
+cpu=$(awk -v d=$((t1 - t0)) -v hz="$hz" -v s="$seconds" 'BEGIN {printf "%.1f", 100 * d / hz / s}')
+echo "window mapped:  ${shown_ms} ms after start (seen by xdotool at ${mapped} ms)"
+echo "first frame:    ${first_ms} ms after start"
+echo "resident:       $((rss / 1024)) MB now, $((hwm / 1024)) MB at most"
+echo "cpu:            ${cpu} % of one core over ${seconds} s (after ${warmup} s)"
+grep -v "moonbrook-timing" "$work/stderr" | head -n 20 >&2 || true
