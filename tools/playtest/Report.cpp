@@ -200,7 +200,7 @@ void WriteCsv(std::ostream& out, const std::vector<LevelRow>& rows) {
 }
 
 std::string Svg(const std::vector<LevelRow>& rows, int runsPerLevel) {
-    const double left = 70, right = 60, top = 70, bottom = 60, plotHeight = 300;
+    const double left = 70, right = 60, top = 80, bottom = 60, plotHeight = 300;
     const double step = 16;
     const double plotWidth = std::max<double>(1, static_cast<double>(rows.size())) * step;
     const double width = left + plotWidth + right;
@@ -218,22 +218,28 @@ std::string Svg(const std::vector<LevelRow>& rows, int runsPerLevel) {
       << "\" y=\"22\" font-size=\"15\" font-weight=\"bold\">Moonbrook difficulty curve: "
       << "the bot's failure rate per level (" << runsPerLevel << " runs each)</text>\n";
 
-    // Legend.
+    // Legend: the bars on the first line, the lines and bands on the second.
     double lx = left;
-    for (Target t : {Target::SCORE, Target::COLLECT, Target::INGREDIENT, Target::BLOCKS}) {
-        s << "<rect x=\"" << lx << "\" y=\"34\" width=\"10\" height=\"10\" fill=\"" << GoalColour(t)
-          << "\"/>";
-        s << "<text x=\"" << lx + 14 << "\" y=\"43\">" << GoalName(t) << "</text>\n";
-        lx += 90;
-    }
-    s << "<rect x=\"" << lx << "\" y=\"34\" width=\"10\" height=\"10\" fill=\"#888\" stroke=\"#000\" "
-      << "stroke-dasharray=\"2,1\"/><text x=\"" << lx + 14 << "\" y=\"43\">timed</text>\n";
-    lx += 70;
-    s << "<rect x=\"" << lx << "\" y=\"34\" width=\"10\" height=\"10\" fill=\"#e6e6e6\"/><text x=\""
-      << lx + 14 << "\" y=\"43\">designed band</text>\n";
-    lx += 110;
-    s << "<line x1=\"" << lx << "\" y1=\"39\" x2=\"" << lx + 14 << "\" y2=\"39\" stroke=\"#c9a000\" "
-      << "stroke-width=\"2\"/><text x=\"" << lx + 18 << "\" y=\"43\">mean stars</text>\n";
+    auto swatch = [&](double y, const std::string& shape, const std::string& label, double width) {
+        s << shape << "<text x=\"" << lx + 18 << "\" y=\"" << y + 9 << "\">" << label << "</text>\n";
+        lx += width;
+    };
+    auto box = [&](double y, const std::string& style) {
+        return "<rect x=\"" + Fixed(lx, 0) + "\" y=\"" + Fixed(y, 0) + "\" width=\"12\" height=\"10\" " +
+               style + "/>";
+    };
+    auto line = [&](double y, const std::string& style) {
+        return "<line x1=\"" + Fixed(lx, 0) + "\" y1=\"" + Fixed(y + 5, 0) + "\" x2=\"" + Fixed(lx + 14, 0) +
+               "\" y2=\"" + Fixed(y + 5, 0) + "\" " + style + "/>";
+    };
+    for (Target t : {Target::SCORE, Target::COLLECT, Target::INGREDIENT, Target::BLOCKS})
+        swatch(32, box(32, std::string("fill=\"") + GoalColour(t) + "\""), GoalName(t), 100);
+    swatch(32, box(32, "fill=\"#888\" stroke=\"#000\" stroke-dasharray=\"2,1\""), "timed", 100);
+    lx = left;
+    swatch(48, box(48, "fill=\"#e6e6e6\""), "designed band of the tier", 190);
+    swatch(48, line(48, "stroke=\"#333\" stroke-width=\"2\""), "trend (mean of 5 levels)", 180);
+    swatch(48, line(48, "stroke=\"#c9a000\" stroke-width=\"2\""), "mean stars", 100);
+    swatch(48, line(48, "stroke=\"#d62728\" stroke-dasharray=\"4,3\""), "targets", 100);
 
     // Axes and grid.
     for (int p = 0; p <= 100; p += 20) {
@@ -288,8 +294,23 @@ std::string Svg(const std::vector<LevelRow>& rows, int runsPerLevel) {
               << "\" text-anchor=\"middle\">" << r.info.level << "</text>\n";
         stars << (i ? " " : "") << Fixed(x(i) + step / 2, 1) << ',' << Fixed(yStars(r.meanStars), 1);
     }
+    // The trend: each level's failure rate averaged with its two neighbours on either side.
+    std::ostringstream trend;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::size_t from = i < 2 ? 0 : i - 2;
+        const std::size_t to = std::min(rows.size(), i + 3);
+        double sum = 0;
+        for (std::size_t k = from; k < to; ++k)
+            sum += 1 - rows[k].passRate;
+        trend << (i ? " " : "") << Fixed(x(i) + step / 2, 1) << ','
+              << Fixed(yDifficulty(sum / static_cast<double>(to - from)), 1);
+    }
     if (!rows.empty())
-        s << "<polyline points=\"" << stars.str() << "\" fill=\"none\" stroke=\"#c9a000\" stroke-width=\"2\"/>\n";
+        s << "<polyline points=\"" << trend.str()
+          << "\" fill=\"none\" stroke=\"#333\" stroke-width=\"2\"/>\n";
+    if (!rows.empty())
+        s << "<polyline points=\"" << stars.str()
+          << "\" fill=\"none\" stroke=\"#c9a000\" stroke-width=\"2\"/>\n";
     s << "<rect x=\"" << left << "\" y=\"" << top << "\" width=\"" << Fixed(plotWidth, 1) << "\" height=\""
       << plotHeight << "\" fill=\"none\" stroke=\"#333\"/>\n";
     s << "</svg>\n";
