@@ -163,8 +163,10 @@ std::optional<std::string> Bot::PlayMove(GameResult& result) {
     if (!BoardIsStill(engine_)) return std::nullopt;
     if (!boostsTaken_) {
         boostsTaken_ = true;
+        // Only boosts in stock: an empty one would open the shop, and the bot buys nothing.
         for (BoostType b : options_.boosts)
-            if (auto err = driver_.Execute("boost " + std::string(mb::ToString(b)))) return err;
+            if (InitScript::Instance && InitScript::Instance->BoostStock(b) > 0)
+                if (auto err = driver_.Execute("boost " + std::string(mb::ToString(b)))) return err;
         return std::nullopt;
     }
     if (lm.limitType == LIMIT::TIME && Now() - lastMove_ < options_.thinkSeconds) return std::nullopt;
