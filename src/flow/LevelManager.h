@@ -182,6 +182,10 @@ public:
     // Set when the board of the current level could not be built (the game went back to the map).
     bool boardFailed = false;
 
+    // --- board snapshot, developer keys Keypad 2 / Keypad 3 (ads_audio/BoardSnapshot.cpp)
+    void SaveItemsSnapshot();
+    void LoadItemsSnapshot();
+
 private:
     // Links to the other subsystems, each in the file of the subsystem it reaches (see
     // flow/Links.cpp for the ones whose subsystem has not landed yet).

@@ -14,9 +14,6 @@ void LevelManager::PlayMusic(int track) {
     if (MusicBase::Instance) MusicBase::Instance->PlayTrack(track);
 }
 
-void LevelManager::OnStateEntered(GameState) {}
-void LevelManager::AfterMapEntered() {}
-void LevelManager::ShowAdsOnLevelEnd() {}
 void LevelManager::StartPreWinAnimations() {}
 void LevelManager::OnLevelScreenEntered() {
     if (InitScript::Instance) InitScript::DateOfExit = InitScript::Instance->NowText();
