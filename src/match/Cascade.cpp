@@ -43,7 +43,10 @@ Routine LevelManager::FallingDown() {
         }
         if (!combinedItems.empty()) ++combo;
 
-        for (const auto& group : combinedItems) {
+        // The pre-win sequence can start a second cascade while this one waits below, and that one
+        // replaces combinedItems: walk this pass's own copy of the groups.
+        const std::vector<std::vector<Ref<Item>>> groups = combinedItems;
+        for (const auto& group : groups) {
             // Lines the player did not make earn a random special, one per pass.
             if (!Exists(lastDraggedItem)) {
                 const int n = static_cast<int>(group.size());
