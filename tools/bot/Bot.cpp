@@ -187,8 +187,16 @@ std::optional<std::string> Bot::PlayMove(GameResult& result) {
     const std::int32_t moveBefore = lm.moveID;
     if (auto err = driver_.Execute("swap " + MoveText(choice->move))) return err;
     lastMove_ = Now();
-    if (auto err = driver_.Execute("settle " + std::to_string(static_cast<int>(kSettleSeconds))))
-        return *err + " after the swap " + MoveText(choice->move);
+    // As the driver's `settle`, but a level that has left play (won, or the limit used up) is
+    // done with the board: its last cascade may still run under the pre-win sequence.
+    const double waitFrom = engine_.time().unscaledTime;
+    while (LevelManager::THIS && LevelManager::THIS->gameStatus() == GameState::Playing &&
+           !BoardIsStill(engine_)) {
+        if (engine_.time().unscaledTime - waitFrom > kSettleSeconds)
+            return "the board did not settle within " + std::to_string(static_cast<int>(kSettleSeconds)) +
+                   " s after the swap " + MoveText(choice->move);
+        Frame();
+    }
     if (LevelManager::THIS && LevelManager::THIS->moveID != moveBefore) {
         ++result.moves;
         refused_.clear();

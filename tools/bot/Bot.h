@@ -1,7 +1,7 @@
 // The bot at the real game. It reads the board through the level controller, weighs every swap
 // the game would accept (Strategy.h) and plays the best one through the driver's input path, as
-// a player's finger would: `swap C1 R1 C2 R2`, then `settle`. At the continue offer it gives up,
-// so every game ends in Win or GameOver, unless it is told to buy.
+// a player's finger would: `swap C1 R1 C2 R2`, then it waits as `settle` does. At the continue
+// offer it gives up, so every game ends in Win or GameOver, unless it is told to buy.
 #pragma once
 
 #include "BoardModel.h"
