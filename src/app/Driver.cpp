@@ -118,9 +118,11 @@ std::vector<ScriptLine> ParseScript(const std::string& text) {
 
 bool BoardIsStill(Engine& engine) {
     LevelManager* lm = LevelManager::THIS;
-    if (lm && lm->DragBlocked()) return false;
+    if (lm && (lm->DragBlocked() || lm->ingredientFly || lm->gameStatus() == GameState::RegenLevel)) return false;
+    // Every item rests in its own square: none is falling, being swapped or dragged, being
+    // destroyed, or fading out of a reshuffle.
     for (Item* it : engine.All<Item>())
-        if (it->falling || it->destroying || it->dragThis) return false;
+        if (it->falling || it->destroying || it->dragThis || !it->square || it->square->item != it) return false;
     if (engine.CountAll<Rigidbody2D>() > 0) return false;
     return true;
 }

@@ -75,7 +75,8 @@ void InstallMenuCommands(Driver& driver, Engine& engine);
 void InstallMapCommands(Driver& driver, Engine& engine);
 void InstallFlowCommands(Driver& driver, Engine& engine);
 
-// The board is still: no input lock, nothing falling, moving or being destroyed, no piece flying.
+// The board is still: no input lock and no reshuffle under way, every item resting in its own
+// square (nothing falling, swapped, dragged, destroyed or fading), no piece flying.
 bool BoardIsStill(Engine& engine);
 
 } // namespace mb

@@ -1,14 +1,70 @@
-// The driver's commands and dump members for the profile.
+// The driver's dump members for the profile: lives, gems, the life countdown and its labels, and
+// the ads manager's banner and interstitial state.
+#include "ads_audio/AdmobAdsManager.h"
 #include "app/Driver.h"
+#include "platform/Ads.h"
+#include "platform/Engine.h"
+#include "platform/UI.h"
 #include "profile/InitScript.h"
+#include "profile/LIFESAddCounter.h"
 
+#include <cstdio>
 #include <string>
 
 namespace mb {
 
+namespace {
+std::string Quoted(const std::string& s) {
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (static_cast<unsigned char>(c) < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned char>(c));
+            out += buf;
+            continue;
+        }
+        out += c;
+    }
+    return out + "\"";
+}
+std::string Bool(bool b) {
+    return b ? "true" : "false";
+}
+} // namespace
+
 void InstallProfileCommands(Driver& d, Engine&) {
     d.extraDumpMembers["lifes"] = [](Engine&) { return std::to_string(InitScript::lifes()); };
     d.extraDumpMembers["gems"] = [](Engine&) { return std::to_string(InitScript::Gems); };
+    d.extraDumpMembers["restLifeTimer"] = [](Engine&) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.6g", static_cast<double>(InitScript::RestLifeTimer));
+        return std::string(buf);
+    };
+    d.extraDumpMembers["dateOfExit"] = [](Engine&) { return Quoted(InitScript::DateOfExit); };
+    // The text of every life countdown that is showing, in creation order.
+    d.extraDumpMembers["lifeTimers"] = [](Engine& e) {
+        std::string out = "[";
+        for (LIFESAddCounter* c : e.All<LIFESAddCounter>()) {
+            if (!c->gameObject().activeInHierarchy()) continue;
+            auto* t = c->gameObject().GetComponent<Text>();
+            if (!t) continue;
+            if (out.size() > 1) out += ",";
+            out += Quoted(t->text);
+        }
+        return out + "]";
+    };
+    d.extraDumpMembers["ads"] = [](Engine& e) {
+        auto all = e.All<AdmobAdsManager>();
+        if (all.empty()) return std::string("null");
+        const AdmobAdsManager& m = *all.front();
+        const InterstitialAd* ad = m.interstitial();
+        const BannerView* banner = m.banner();
+        return "{\"bannerRequested\":" + Bool(m.bannerRequested()) +
+               ",\"bannerLoaded\":" + Bool(m.bannerLoaded()) +
+               ",\"bannerVisible\":" + Bool(banner && banner->visible()) +
+               ",\"interstitialLoaded\":" + Bool(ad && ad->IsLoaded()) + "}";
+    };
 }
 
 } // namespace mb

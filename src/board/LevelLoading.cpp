@@ -15,11 +15,26 @@ bool LevelManager::LoadDataFromLocal(std::int32_t level) {
     auto text = engine().resources().LoadText(path);
     if (!text) text = engine().resources().LoadText(path); // a second attempt, as a slow store may need
     if (!text) {
-        engine().log().Write("Level " + std::to_string(level) + ": the level file \"" + path +
-                             "\" was not found");
+        ReportLoadProblem("Level " + std::to_string(level) + ": the level file \"" + path +
+                          "\" was not found");
         return false;
     }
-    return ProcessGameDataFromString(*text);
+    if (!ProcessGameDataFromString(*text)) return false;
+    // Items need colours, and before any level has given a "COLOR LIMIT " line there are none.
+    if (colorLimit < 1) {
+        ReportLoadProblem("Level " + std::to_string(level) + ": its colour count is " +
+                          std::to_string(colorLimit) + " (no COLOR LIMIT line, or one below 1)");
+        return false;
+    }
+    lastLoadProblem.clear();
+    return true;
+}
+
+void LevelManager::ReportLoadProblem(std::string line) {
+    // Preparation reads again the file just read when the level was chosen: same fault, no new line.
+    if (GameStatus == GameState::PrepareGame && line == lastLoadProblem) return;
+    engine().log().Write(line);
+    lastLoadProblem = std::move(line);
 }
 
 bool LevelManager::ProcessGameDataFromString(const std::string& mapText) {
@@ -27,8 +42,8 @@ bool LevelManager::ProcessGameDataFromString(const std::string& mapText) {
     if (r.sizeLineSeen)
         squaresArray.assign(static_cast<std::size_t>(maxCols) * static_cast<std::size_t>(maxRows), nullptr);
     if (!r.ok) {
-        engine().log().Write("Level " + std::to_string(currentLevel) + ", line " + std::to_string(r.line) +
-                             ": " + r.reason + "; the rest of the file was not read");
+        ReportLoadProblem("Level " + std::to_string(currentLevel) + ", line " + std::to_string(r.line) +
+                          ": " + r.reason + "; the rest of the file was not read");
         return false;
     }
     return true;

@@ -6,11 +6,13 @@
 #include "platform/Behaviour.h"
 #include "platform/Ref.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace mb {
 
 class Item;
+class ItemRun;
 class LevelManager;
 
 class Square : public Behaviour {
@@ -40,6 +42,14 @@ public:
     }
     bool IsHaveSolidAbove() const;
     void GenThriveBlock(Square* /*newSquare*/) {}
+
+    // --- items (match/): creation, line search and the logical fall
+    Item* GenItem(bool falling = true);
+    ItemRun& FindMoreMatches(std::int32_t spr_COLOR, ItemRun& countedSquares, FindSeparating separating);
+    std::vector<Item*> FindMatchesAround(FindSeparating separating, int matches);
+    // The same search into the caller's run, without allocating (the board scans use it).
+    const ItemRun& FindMatchesAround(FindSeparating separating, int matches, ItemRun& out);
+    void FallOut();
 
     // The item's resting place: the square's position 0.2 towards the viewer.
     Vector3 ItemPosition() const;

@@ -221,11 +221,12 @@ void AnimationManager::Play() {
     LevelManager* lm = LevelManager::THIS;
     PlaySoundButton();
     if (PopupIsNamed("MenuPlay")) {
-        if (InitScript* profile = InitScript::Instance) {
+        if (lm) lm->gameStatus(GameState::PrepareGame);
+        // Charged once the level is known to start: a level file that cannot be played costs no life.
+        if (InitScript* profile = InitScript::Instance; profile && !(lm && lm->boardFailed)) {
             if (InitScript::lifes() < 1) InitScript::lifes(5);
             profile->SpendLife(1);
         }
-        if (lm) lm->gameStatus(GameState::PrepareGame);
         CloseMenu();
     } else if (PopupIsNamed("MenuPause")) {
         CloseMenu();

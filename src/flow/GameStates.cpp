@@ -157,9 +157,10 @@ void LevelManager::PrepareGame() {
     squaresArray.assign(static_cast<std::size_t>(maxRows) * static_cast<std::size_t>(maxCols), nullptr);
     boardFailed = false;
     LoadLevel();
-    // A level whose cells cannot be built goes back to the map instead of showing a broken board.
+    // A level whose cells cannot be built, or have no colours to fill them, goes back to the map
+    // instead of showing a broken board.
     std::size_t cells = static_cast<std::size_t>(maxCols) * static_cast<std::size_t>(maxRows);
-    bool buildable = maxCols > 0 && maxRows > 0 && levelSquaresFile.size() == cells;
+    bool buildable = colorLimit >= 1 && maxCols > 0 && maxRows > 0 && levelSquaresFile.size() == cells;
     for (auto& rec : levelSquaresFile)
         buildable = buildable && rec.has_value();
     if (!buildable || !engine().resources().LoadText("Levels/" + std::to_string(currentLevel))) {

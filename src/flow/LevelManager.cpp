@@ -112,6 +112,8 @@ void LevelManager::HandleDeveloperKeys() {
     Input& in = engine().input();
     if (in.GetKeyDown(Key::W)) gameStatus(GameState::PreWinAnimations);
     if (in.GetKeyDown(Key::L)) Limit = 1;
+    if (in.GetKeyDown(Key::Keypad2)) SaveItemsSnapshot();
+    if (in.GetKeyDown(Key::Keypad3)) LoadItemsSnapshot();
 }
 
 void LevelManager::HandleInput() {

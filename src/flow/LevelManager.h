@@ -5,16 +5,17 @@
 
 #include "board/GameEnums.h"
 #include "board/LevelFile.h"
+#include "match/CountedItems.h"
 #include "platform/Behaviour.h"
 #include "platform/Math.h"
 #include "platform/Ref.h"
 #include "platform/Render.h"
 #include "platform/Resources.h"
+#include "platform/Routine.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace mb {
@@ -81,7 +82,7 @@ public:
     std::int32_t passLevelCounter = 0;
     std::int32_t moveID = 0;
     bool onlyFalling = false;
-    std::unordered_set<const Item*> countedSquares;
+    CountedItems countedSquares;
     Sprite doubleBlock;
     bool FacebookEnable = false;
     std::int32_t latstMatchColor = -1;
@@ -123,6 +124,38 @@ public:
     // --- obstacles (board/Obstacles.cpp): the growth step at the end of a cascade
     void GrowThrivingBlocks();
 
+    // --- match engine (match/*.cpp): refill, line search, destruction, cascade, reshuffle
+    void GenerateNewItems(bool falling = true);
+    // The runs of the board, one group per run; the list is `newCombines`, renewed by every scan.
+    const std::vector<std::vector<Ref<Item>>>& GetMatches(FindSeparating separating = FindSeparating::NONE,
+                                                          int matches = 3);
+    bool CheckExtraPackage(const std::vector<std::vector<Ref<Item>>>& rowItems);
+    void FindMatches();
+    Routine FindMatchDelay();
+    Routine FallingDown();
+    bool IsAllDestoyFinished() const;
+    bool IsAllItemsFallDown() const;
+    void DestroyItems(bool withoutEffects);
+    void SetTypeByColor(std::int32_t p, ItemsTypes nextType);
+    void DestroyDoubleBomb(int col);
+    std::array<Item*, 9> GetItemsAround(const Square& square) const;
+    void StrippedShow(Object& obj, bool horrizontal);
+    void NoMatches();
+    Routine NoMatchesCor();
+    void ReGenLevel();
+    Routine RegenMatches(bool onlyFalling);
+    // Selections of the pre-win sequence and the boosts.
+    std::vector<Item*> GetRandomItems(int count);
+    std::vector<Item*> GetAllExtaItems() const;
+    // --- level-flow operations the match engine calls (match/FlowPending.cpp until the level
+    //     flow defines them)
+    void CheckWinLose();
+    std::vector<Item*> GetIngredients(int i) const;
+    void CheckIngredient();
+    std::vector<Square*> GetBottomRow() const;
+    void SetPreBoosts();
+    // --- end of the match engine's block
+
     // --- score and goals (flow/Score.cpp, flow/Goals.cpp)
     void PopupScore(std::int32_t value, Vector3 pos, std::int32_t color);
     void CheckCollectedTarget(Object* piece);
@@ -149,6 +182,10 @@ public:
     // Set when the board of the current level could not be built (the game went back to the map).
     bool boardFailed = false;
 
+    // --- board snapshot, developer keys Keypad 2 / Keypad 3 (ads_audio/BoardSnapshot.cpp)
+    void SaveItemsSnapshot();
+    void LoadItemsSnapshot();
+
 private:
     // Links to the other subsystems, each in the file of the subsystem it reaches (see
     // flow/Links.cpp for the ones whose subsystem has not landed yet).
@@ -166,6 +203,10 @@ private:
 
     // level file
     bool ProcessGameDataFromString(const std::string& mapText);
+    // --- damaged level files (board/LevelLoading.cpp): one play reads its file at selection and
+    // again at preparation, and a fault in it is logged once.
+    void ReportLoadProblem(std::string line);
+    std::string lastLoadProblem;
     // construction
     bool GenerateLevel();
     void CreateSquare(int col, int row, bool chessColor);

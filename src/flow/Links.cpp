@@ -14,15 +14,10 @@ void LevelManager::PlayMusic(int track) {
     if (MusicBase::Instance) MusicBase::Instance->PlayTrack(track);
 }
 
-void LevelManager::OnStateEntered(GameState) {}
-void LevelManager::AfterMapEntered() {}
-void LevelManager::OnPlayingEntered() {}
-void LevelManager::ShowAdsOnLevelEnd() {}
 void LevelManager::StartPreWinAnimations() {}
 void LevelManager::OnLevelScreenEntered() {
     if (InitScript::Instance) InitScript::DateOfExit = InitScript::Instance->NowText();
 }
-void LevelManager::GenerateItemsForLevel() {}
 void LevelManager::StartLevelClock() {}
 void LevelManager::InitTargets() {}
 

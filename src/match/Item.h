@@ -1,4 +1,6 @@
-// One piece on the board: a colour code, a kind, and the square it belongs to.
+// One piece on the board: a colour code, a kind, and the square it belongs to. An item runs its own
+// timed routines: the fall into its square, the change of kind, the idle pulse, the swap it starts
+// when dragged, and its removal with the special effect of its kind.
 #pragma once
 
 #include "board/GameEnums.h"
@@ -8,6 +10,7 @@
 #include "platform/Render.h"
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace mb {
@@ -15,6 +18,7 @@ namespace mb {
 class Square;
 class Animator;
 class SpriteRenderer;
+class LevelManager;
 
 struct StripedItem {
     Sprite horizontal;
@@ -23,6 +27,14 @@ struct StripedItem {
 
 inline constexpr std::int32_t kBombColor = 555;
 inline constexpr std::int32_t kIngredientColorBase = 1000;
+
+inline bool IsStriped(ItemsTypes t) {
+    return t == ItemsTypes::VERTICAL_STRIPPED || t == ItemsTypes::HORIZONTAL_STRIPPED;
+}
+// The kinds a plain item can be turned into (and that `nextType` announces).
+inline bool IsSpecialKind(ItemsTypes t) {
+    return IsStriped(t) || t == ItemsTypes::PACKAGE || t == ItemsTypes::BOMB;
+}
 
 class Item : public Behaviour {
 public:
@@ -54,16 +66,65 @@ public:
     ItemsTypes NextType() const { return nextType; }
     void NextType(ItemsTypes t) { nextType = t; }
 
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    // --- colour, kind and generation (Item.cpp)
+    void GenColor(std::int32_t exceptColor = -1, bool onlyNONEType = false);
     void SetColor(std::int32_t col);
-    // Shows the picture of `kind` for the item's colour.
+    void ChangeType();
+    void SetAppeared();
+    void StartIdleAnim();
+    // Shows the picture of `kind` for the item's colour (plain, striped, package or bomb).
     void ShowPictureOf(ItemsTypes kind);
 
-protected:
+    // --- swap (ItemSwap.cpp)
+    Vector3 GetMousePosition() const;
+    void SwitchDirection(Vector3 delta);
+    void ResetDrag();
+    void CheckChocoBomb(Item* item1, Item* item2);
+    void CheckPackageAndStripped(Item* item1, Item* item2);
+    void CheckPackageAndPackage(Item* item1, Item* item2);
+    void SetStrippedExtra(Vector3 dir);
+
+    // --- destruction (Destruction.cpp)
+    void DestroyItem(bool showScore = false, std::string_view anim_name = "", bool explEffect = false);
+    void DestroyHorizontal();
+    void DestroyVertical();
+    void DestroyPackage();
+    void DestroyColor(std::int32_t p);
+    void PlayDestroyAnimation(std::string_view anim_name);
+    void SmoothDestroy();
+    void SetAnimationDestroyingFinished() { animationFinished = true; }
+    // The removal routine has run to its end: the cell was hit and any earned special left.
+    bool removalDone() const { return removalDone_; }
+
+    // --- falling (Cascade.cpp)
+    void StartFalling();
+    Routine FallingCor(Ref<Square> _square, bool animate);
+    bool GetNearEmptySquares();
+
+private:
+    friend class CountedItems;
+    LevelManager& lm() const;
+    double Now() const;
+    // The two steps that write a kind directly (striped-with-package, an exploding package) keep
+    // `debugType` with it, so the per-frame developer check does not undo them.
+    void SetKindDirect(ItemsTypes kind);
+    void OnAnimationResting();
+    Routine ChangeTypeCor();
+    Routine IdlePulse();
+    Routine SwitchingCor();
+    Routine RemovalCor(bool showScore, bool explEffect);
+
     Ref<Square> neighborSquare;
     Ref<Item> switchItem;
     ItemsTypes nextType = ItemsTypes::NONE;
     std::int32_t COLOR = 0;
     float xScale = 0, yScale = 0;
+    bool removalDone_ = false;
+    std::uint64_t countedMark_ = 0; // the board scan that last counted this item (CountedItems)
 };
 
 } // namespace mb

@@ -915,84 +915,89 @@ AudioBuffer Render(const Recipe& recipe, int sampleRate) {
     // A loop renders its overhang too and folds it back onto the start.
     const long renderFrames = recipe.loop ? std::max(fullFrames, std::lround(ringsUntil * rate)) : fullFrames;
 
-    // Left and right are mixed in separate planes, which keeps every pass a straight loop.
-    std::vector<float> left(static_cast<std::size_t>(renderFrames), 0.0f);
-    std::vector<float> right(static_cast<std::size_t>(renderFrames), 0.0f);
-    // Each voice clears the span it uses, so the buffer needs no clearing of its own.
-    const auto voiceBuffer = std::make_unique_for_overwrite<float[]>(static_cast<std::size_t>(renderFrames));
-    for (const Voice& v : recipe.voices) {
-        // Only the span where the voice sounds is cleared, filtered and mixed.
-        long first = renderFrames, last = 0;
-        for (const Note& n : v.notes) {
-            first = std::min(first, std::lround(n.start * rate));
-            last = std::max(last, std::lround((n.start + n.gate + v.release) * rate) + 1);
-        }
-        last = std::min(renderFrames, last + std::lround((EchoTail(v) + 2.0 * FilterTail(v)) * rate));
-        if (first >= last) continue;
-        float* span = voiceBuffer.get() + first;
-        const long spanFrames = last - first;
-        std::fill(span, span + spanFrames, 0.0f);
+    // The voices are mixed straight into the interleaved stereo clip, which is then trimmed, faded
+    // and scaled in place: at no moment are there more than the clip and one voice in memory.
+    std::vector<float> out(static_cast<std::size_t>(renderFrames) * 2, 0.0f);
+    {
+        // Each voice clears the span it uses, so the buffer needs no clearing of its own.
+        const auto voiceBuffer =
+            std::make_unique_for_overwrite<float[]>(static_cast<std::size_t>(renderFrames));
+        for (const Voice& v : recipe.voices) {
+            // Only the span where the voice sounds is cleared, filtered and mixed.
+            long first = renderFrames, last = 0;
+            for (const Note& n : v.notes) {
+                first = std::min(first, std::lround(n.start * rate));
+                last = std::max(last, std::lround((n.start + n.gate + v.release) * rate) + 1);
+            }
+            last = std::min(renderFrames, last + std::lround((EchoTail(v) + 2.0 * FilterTail(v)) * rate));
+            if (first >= last) continue;
+            float* span = voiceBuffer.get() + first;
+            const long spanFrames = last - first;
+            std::fill(span, span + spanFrames, 0.0f);
 
-        XorShift noise(v.seed);
-        for (const Note& n : v.notes)
-            RenderNote(v, n, rate, noise, voiceBuffer.get(), renderFrames);
-        if (Fixed(v.lowpass)) OnePole(span, spanFrames, PoleCoefficient(v.lowpass.from, rate), false);
-        if (Fixed(v.highpass)) OnePole(span, spanFrames, PoleCoefficient(v.highpass.from, rate), true);
-        if (v.echoMix > 0.0) ApplyEcho(v, rate, span, spanFrames);
+            XorShift noise(v.seed);
+            for (const Note& n : v.notes)
+                RenderNote(v, n, rate, noise, voiceBuffer.get(), renderFrames);
+            if (Fixed(v.lowpass)) OnePole(span, spanFrames, PoleCoefficient(v.lowpass.from, rate), false);
+            if (Fixed(v.highpass)) OnePole(span, spanFrames, PoleCoefficient(v.highpass.from, rate), true);
+            if (v.echoMix > 0.0) ApplyEcho(v, rate, span, spanFrames);
 
-        const double angle = (v.pan + 1.0) / 8.0; // constant-power pan, in cycles: 0..1/4
-        const float gainLeft = static_cast<float>(Sin01(0.25 - angle));
-        const float gainRight = static_cast<float>(Sin01(angle));
-        float* outLeft = left.data() + first;
-        float* outRight = right.data() + first;
-        for (long i = 0; i < spanFrames; ++i) {
-            outLeft[i] += span[i] * gainLeft;
-            outRight[i] += span[i] * gainRight;
+            const double angle = (v.pan + 1.0) / 8.0; // constant-power pan, in cycles: 0..1/4
+            const float gainLeft = static_cast<float>(Sin01(0.25 - angle));
+            const float gainRight = static_cast<float>(Sin01(angle));
+            float* frame = out.data() + 2 * first;
+            for (long i = 0; i < spanFrames; ++i) {
+                frame[2 * i] += span[i] * gainLeft;
+                frame[2 * i + 1] += span[i] * gainRight;
+            }
         }
     }
 
     long clipFrames = fullFrames;
     if (recipe.length < 0.0) {
         // Ring-out times are worst cases; end the clip where it falls below -60 dB of its peak.
-        const float quiet = std::max(Peak(left), Peak(right)) * 0.001f;
+        const float quiet = Peak(out) * 0.001f;
         long last = fullFrames - 1;
-        while (last > 0 && std::abs(left[static_cast<std::size_t>(last)]) <= quiet &&
-               std::abs(right[static_cast<std::size_t>(last)]) <= quiet)
+        while (last > 0 && std::abs(out[static_cast<std::size_t>(2 * last)]) <= quiet &&
+               std::abs(out[static_cast<std::size_t>(2 * last + 1)]) <= quiet)
             --last;
         clipFrames = std::min(fullFrames, last + 1 + std::lround(kFadeOut * rate));
     }
 
-    for (std::vector<float>* plane : {&left, &right}) {
-        std::vector<float>& x = *plane;
-        if (recipe.loop) {
-            for (long i = clipFrames; i < renderFrames; ++i)
-                x[static_cast<std::size_t>(i % clipFrames)] += x[static_cast<std::size_t>(i)];
+    const auto clip = static_cast<std::size_t>(clipFrames) * 2;
+    if (recipe.loop) {
+        for (std::size_t i = clip; i < out.size(); ++i)
+            out[i % clip] += out[i];
+    }
+    // The overhang's room stays with the clip (about a megabyte on the longest track): giving it
+    // back would mean a second copy of the whole clip at once.
+    out.resize(clip);
+    if (!recipe.loop) {
+        // Start and end exactly at silence, whatever the voices do.
+        const long fadeIn = std::min(clipFrames, std::max(1L, std::lround(kFadeIn * rate)));
+        for (long i = 0; i < fadeIn; ++i) {
+            const auto gain = static_cast<float>(static_cast<double>(i) / fadeIn);
+            out[static_cast<std::size_t>(2 * i)] *= gain;
+            out[static_cast<std::size_t>(2 * i + 1)] *= gain;
         }
-        x.resize(static_cast<std::size_t>(clipFrames));
-        if (!recipe.loop) {
-            // Start and end exactly at silence, whatever the voices do.
-            const long fadeIn = std::min(clipFrames, std::max(1L, std::lround(kFadeIn * rate)));
-            for (long i = 0; i < fadeIn; ++i)
-                x[static_cast<std::size_t>(i)] *= static_cast<float>(static_cast<double>(i) / fadeIn);
-            const long fadeOut = std::min(clipFrames, std::max(1L, std::lround(kFadeOut * rate)));
-            for (long k = 0; k < fadeOut; ++k)
-                x[static_cast<std::size_t>(clipFrames - 1 - k)] *=
-                    static_cast<float>(static_cast<double>(k) / fadeOut);
+        const long fadeOut = std::min(clipFrames, std::max(1L, std::lround(kFadeOut * rate)));
+        for (long k = 0; k < fadeOut; ++k) {
+            const auto gain = static_cast<float>(static_cast<double>(k) / fadeOut);
+            const auto i = static_cast<std::size_t>(clipFrames - 1 - k);
+            out[2 * i] *= gain;
+            out[2 * i + 1] *= gain;
         }
     }
 
-    const float peak = std::max(Peak(left), Peak(right));
+    const float peak = Peak(out);
     const float scale = peak > 0.0f ? static_cast<float>(recipe.peak / peak) : 1.0f;
-    std::vector<float> samples(static_cast<std::size_t>(clipFrames) * 2);
-    for (std::size_t i = 0; i < left.size(); ++i) {
-        samples[2 * i] = std::clamp(left[i] * scale, -1.0f, 1.0f);
-        samples[2 * i + 1] = std::clamp(right[i] * scale, -1.0f, 1.0f);
-    }
+    for (float& x : out)
+        x = std::clamp(x * scale, -1.0f, 1.0f);
 
     AudioBuffer buffer;
     buffer.sampleRate = sampleRate;
     buffer.channels = 2;
-    buffer.samples = std::move(samples);
+    buffer.samples = std::move(out);
     return buffer;
 }
 

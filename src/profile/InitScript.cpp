@@ -1,9 +1,9 @@
 #include "profile/InitScript.h"
 
-#include "ads_audio/MusicBase.h"
 #include "ads_audio/SoundBase.h"
 #include "flow/LevelManager.h"
 #include "map/LevelsMap.h"
+#include "platform/Audio.h"
 #include "platform/Engine.h"
 
 #include <cstdio>
@@ -21,6 +21,15 @@ int InitScript::waitedPurchaseGems = 0;
 std::string InitScript::NowText() const {
     return engine().clock().Now().ToString();
 }
+
+namespace {
+// The player of an audio object; created here when the object's own behaviour has not woken yet,
+// which then takes this one.
+AudioSource* PlayerOf(Object& o) {
+    if (auto* src = o.GetComponent<AudioSource>()) return src;
+    return &o.AddComponent<AudioSource>();
+}
+} // namespace
 
 void InitScript::Awake() {
     Instance = this;
@@ -40,10 +49,16 @@ void InitScript::Awake() {
         st.SetInt("Lauched", 1);
         st.Flush();
     }
+    // Volumes are set before anything can play, so a switched-off sound is silent from the first
+    // frame.
     if (Object* music = engine().Find("Music"))
-        if (auto* mb = music->GetComponent<MusicBase>(); mb && mb->source)
-            mb->source->volume = static_cast<float>(st.GetInt("Music", 0));
-    if (SoundBase::Instance) SoundBase::Instance->volume(static_cast<float>(st.GetInt("Sound", 0)));
+        PlayerOf(*music)->volume = static_cast<float>(st.GetInt("Music", 0));
+    else
+        engine().log().Write("The music player \"Music\" is not in the scene");
+    if (auto banks = engine().All<SoundBase>(); !banks.empty())
+        PlayerOf(banks.front()->gameObject())->volume = static_cast<float>(st.GetInt("Sound", 0));
+    else
+        engine().log().Write("The sound bank is not in the scene");
     if (Object* global = engine().FindRoot("CanvasGlobal"))
         for (Object* popup : global->children())
             popup->SetActive(false);
@@ -51,6 +66,11 @@ void InitScript::Awake() {
 
 void InitScript::Start() {
     engine().log().Write("initAdmob");
+    initAdmob();
+}
+
+void InitScript::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
 }
 
 void InitScript::OnEnable() {

@@ -1,5 +1,6 @@
 // The player's profile: lives, gems, boost stock, stars per level and the sound and music
-// switches, kept in the stored settings and written the moment they change.
+// switches, kept in the stored settings and written the moment they change. It also receives the
+// level chosen on the map and carries the ad and rating operations (ads_audio/InitScriptAds.cpp).
 #pragma once
 
 #include "board/GameEnums.h"
@@ -11,14 +12,19 @@
 
 namespace mb {
 
+class Engine;
+class LevelManager;
 struct LevelReachedEventArgs;
+namespace scene {
+void BuildProfile(Engine& engine, LevelManager& lm);
+}
 
-// One rule of when an ad is shown (the ads issue fills these in).
+// One ad rule: the state on whose entry it applies, the ad it names and its interval in levels.
+// The rules are carried as data; no ad is shown by them.
 struct AdEvents {
     GameState gameEvent = GameState::Map;
     AdType adType = AdType::AdmobInterstitial;
-    int everyLevel = 1;
-    int calls = 0;
+    int everyLevel = 0;
 };
 
 class InitScript : public Behaviour {
@@ -30,10 +36,11 @@ public:
     static std::string DateOfExit;
     static int Gems;
     static int waitedPurchaseGems;
+    // The current lives, unclamped and unstored.
     static int lifes() { return Lifes; }
     static void lifes(int v) { Lifes = v; }
 
-    // --- per-object fields
+    // --- per-object fields (the scene may override the public ones)
     RewardedAdsType currentReward = RewardedAdsType::GetLifes;
     int CapOfLife = 5;
     float TotalTimeForRestLifeHours = 0;
@@ -50,6 +57,7 @@ public:
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
     void Update() override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
@@ -63,21 +71,37 @@ public:
     void AddGems(int count);
     void SpendGems(int count);
     void PurchaseSucceded();
-    // --- boosts
+    // --- boosts (stored under the name of the boost type; None has no key)
     void BuyBoost(BoostType boostType, int price, int count);
     void SpendBoost(BoostType boostType);
     int BoostStock(BoostType boostType) const;
-    // --- stars
+    // --- stars and best scores
     void SaveLevelStarsCount(int level, int starsCount);
+    // "Level.{0:000}.StarsCount": Level.007.StarsCount, Level.1234.StarsCount.
     static std::string GetLevelKey(int number);
+    // "Score" + the level number without leading zeros: Score7.
     static std::string ScoreKey(int number);
-    // --- level choice (the map's LevelSelected)
+    // --- level choice (a handler of the map's LevelSelected)
     void OnLevelClicked(const LevelReachedEventArgs& args);
-    // The moment of exit as the local date-time text.
+    // The current local date-time as stored in "DateOfExit".
     std::string NowText() const;
 
+    // --- ads and rating (ads_audio/InitScriptAds.cpp)
+    void CheckAdsEvents(GameState state);
+    void ShowAds(bool chartboost);
+    void ShowVideo();
+    void ShowRate();
+    void CheckRewardedAds();
+    bool GetRewardedVideoAdsReady();
+    void ShowRewardedAds();
+    void initAdmob();
+
 private:
+    friend void scene::BuildProfile(Engine& engine, LevelManager& lm);
     static int Lifes;
+    Object* rate = nullptr; // the rating popup (scene)
+    // Lives, the life countdown and the moment of exit; the countdown is kept when it is 0
+    // unless `timerAlways`.
     void SaveOnTheWayOut(bool timerAlways);
 };
 

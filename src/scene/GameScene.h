@@ -30,6 +30,12 @@ void BuildAudio(Engine& engine);                                                
 void BuildProfile(Engine& engine, LevelManager& lm);                                           // Profile.cpp
 // Item animations, effects, praise words and the no-more-matches banner.
 void BuildMatchScene(Engine& engine, Object& levelCanvas, LevelManager& lm); // MatchScene.cpp
+// Profile.cpp: the life countdown label ("LifeTimer", a text driven by LIFESAddCounter) and the
+// best-score label ("Leadboard" with "Slot/Score", Offlineleadboard), for the areas that show them.
+Object& LifeCounterLabel(Engine& engine, Object& parent, float x, float y, float w, float h, int fontSize,
+                         float anchorX = 0.5f, float anchorY = 0.5f);
+Object& BestScoreLabel(Engine& engine, Object& parent, float x, float y, float anchorX = 0.5f,
+                       float anchorY = 0.5f);
 // UI helpers shared by the area files.
 Object& UiObject(Engine& engine, Object& parent, const std::string& name, float x, float y, float w, float h,
                  float anchorX = 0.5f, float anchorY = 0.5f);

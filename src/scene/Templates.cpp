@@ -7,6 +7,7 @@
 #include "platform/Physics2D.h"
 #include "platform/Render.h"
 #include "scene/GameScene.h"
+#include "scene/MatchScene.h"
 
 namespace mb::scene {
 
@@ -51,25 +52,10 @@ Templates RegisterTemplates(Engine& engine) {
     t.solidBlock = MakeTemplate("SolidBlock", Obstacle("solid", true));
     t.undestroyableBlock = MakeTemplate("UndestroyableBlock", Obstacle("indestructible", false));
     t.thrivingBlock = MakeTemplate("ThrivingBlock", Obstacle("thriving", true));
-    t.item = MakeTemplate("Item", [](Object& o) {
-        auto& sr = Picture(o, "item0", 1.9f, 2);
-        auto& c = o.AddComponent<Collider2D>();
-        c.size = {2.0f, 2.0f};
-        auto& item = o.AddComponent<Item>();
-        item.sprRenderer = &sr;
-        for (int i = 0; i < 6; ++i) {
-            std::string n = "item" + std::to_string(i);
-            item.items.push_back({n});
-            item.stripedItems.push_back({{n + "_h"}, {n + "_v"}});
-            item.packageItems.push_back({n + "_pkg"});
-        }
-        item.bombItems = {{"colorbomb"}};
-        item.ingredientItems = {{"ingredient1"}, {"ingredient2"}};
-    });
-    t.itemExpl = MakeTemplate("ItemExpl", [](Object& o) {
-        auto& sr = Picture(o, "explosion", 1.6f, 5);
-        sr.enabled = false;
-        o.AddComponent<ParticleEffect>();
+    t.item = MakeTemplate("Item",
+                          [controller = ItemAnimatorController()](Object& o) { BuildItem(o, controller); });
+    t.itemExpl = MakeTemplate("ItemExpl", [controller = ExplosionAnimatorController()](Object& o) {
+        BuildItemExplosion(o, controller);
     });
     t.arrowIngredients =
         MakeTemplate("arrow_ingredients", [](Object& o) { Picture(o, "arrow_ingredients", 0.8f, 1); });

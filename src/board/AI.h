@@ -1,0 +1,67 @@
+// The move-hint finder: while a level is played it looks for one swap that makes a line of three,
+// makes the three items of that line pulse ("tip") about every two seconds while the player does
+// nothing, and asks the level controller for a reshuffle when no move is left.
+#pragma once
+
+#include "board/LevelFile.h"
+#include "platform/Behaviour.h"
+#include "platform/Ref.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace mb {
+
+class Item;
+class Square;
+
+class AI : public Behaviour {
+public:
+    static AI* THIS;
+    bool gotTip = false;
+    bool allowShowTip = false;
+    std::int32_t corCount = 0;
+
+    void Start() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    // One search: waits a second, then looks for a move once the level is being played.
+    Routine CheckPossibleCombines();
+    // Starts a search (the state became Playing, or a cascade ended while playing).
+    void StartSearch();
+    // Drops the searches and the tip under way and starts one search afresh (a board was placed
+    // from outside the game).
+    void Restart();
+    // One search's scan of the board as it stands, with the board's size taken now: true when a
+    // move was found, its items then being in NextMoveItems() in the order the tip shows them.
+    bool FindMove();
+    const std::vector<Ref<Item>>& NextMoveItems() const { return nextMoveItems; }
+
+private:
+    Square* GetSquare(int row, int col) const;
+    void CheckSquare(Square* square, std::int32_t COLOR, bool moveThis);
+    void showTip(std::vector<Ref<Item>> items);
+    Routine showTipCor(std::vector<Ref<Item>> items);
+    void TakeSnapshot();
+    // The scan with the size the search took when it began.
+    bool Scan();
+
+    std::int32_t tipID = 0;
+    std::vector<Ref<Item>> nextMoveItems;
+    int maxRow = 0, maxCol = 0;
+
+    // The board read once per scan: the colour code of each cell's item (-1 for none) and whether
+    // the cell is wired, so the patterns cost a few array reads each.
+    struct Cell {
+        std::int32_t color = -1;
+        bool hasItem = false;
+        bool wired = false;
+    };
+    static constexpr std::size_t kCells = static_cast<std::size_t>(kMaxBoardSide) * kMaxBoardSide;
+    std::array<Cell, kCells> cells_{};
+    std::int32_t pictureCount_ = 0;
+};
+
+} // namespace mb

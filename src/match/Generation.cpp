@@ -1,0 +1,38 @@
+// New items: one in a square, and the refill of every empty square that may receive one.
+#include "board/Square.h"
+#include "flow/LevelManager.h"
+#include "match/Item.h"
+#include "platform/Engine.h"
+
+namespace mb {
+
+Item* Square::GenItem(bool falling) {
+    if (IsNone()) return nullptr;
+    LevelManager& l = lm();
+    if (!l.itemPrefab) return nullptr;
+    Vector3 at = ItemPosition();
+    if (falling) at.y += 3;
+    Object& o = engine().Instantiate(*l.itemPrefab, at, 0, gameObject().parent());
+    o.localScale = {0.6f, 0.6f, o.localScale.z};
+    Item* it = o.GetComponent<Item>();
+    if (!it) {
+        engine().Destroy(&o);
+        return nullptr;
+    }
+    it->square = this;
+    if (falling) it->justCreatedItem = true;
+    item = it;
+    return it;
+}
+
+void LevelManager::GenerateNewItems(bool falling) {
+    for (int col = 0; col < maxCols; ++col)
+        for (int row = maxRows - 1; row >= 0; --row) {
+            Square* s = GetSquare(col, row);
+            if (!s || s->type == SquareTypes::NONE || !s->CanGoInto() || s->item) continue;
+            if (falling && s->IsHaveSolidAbove()) continue;
+            s->GenItem(falling);
+        }
+}
+
+} // namespace mb

@@ -1,0 +1,65 @@
+// Filling a new board, the reshuffle of a board without a possible move, and the re-colouring that
+// keeps new items from arriving already lined up.
+#include "board/Square.h"
+#include "flow/LevelManager.h"
+#include "match/Item.h"
+#include "platform/Engine.h"
+
+namespace mb {
+
+void LevelManager::GenerateItemsForLevel() {
+    ReGenLevel();
+}
+
+void LevelManager::NoMatches() {
+    StartRoutine(NoMatchesCor());
+}
+
+Routine LevelManager::NoMatchesCor() {
+    if (gameStatus() != GameState::Playing) co_return;
+    PlaySound("noMatch");
+    if (Level)
+        if (Object* canvas = Level->Find("Canvas"))
+            if (Object* banner = canvas->Find("NoMoreMatches")) banner->SetActive(true);
+    gameStatus(GameState::RegenLevel);
+    co_await WaitSeconds(1);
+    ReGenLevel();
+}
+
+void LevelManager::ReGenLevel() {
+    DragBlocked(true);
+    if (gameStatus() != GameState::Playing) DestroyItems(gameStatus() == GameState::RegenLevel);
+    StartRoutine(RegenMatches(false));
+}
+
+Routine LevelManager::RegenMatches(bool onlyFallingItems) {
+    if (gameStatus() == GameState::RegenLevel) co_await WaitSeconds(0.5);
+    if (onlyFallingItems)
+        onlyFalling = true;
+    else
+        GenerateNewItems(false);
+    co_await NextPhysicsStep();
+    // Re-colour every line away: the first member must change, the others avoid a shifted colour.
+    // A level of one or two colours may never get rid of its lines; give up after many rounds
+    // rather than freeze the frame.
+    constexpr int kMaxRounds = 1000;
+    int rounds = 0;
+    for (auto groups = GetMatches(FindSeparating::NONE, 3); !groups.empty();
+         groups = GetMatches(FindSeparating::NONE, 3)) {
+        if (++rounds > kMaxRounds) {
+            engine().log().Write("Lines are left on the board: " + std::to_string(colorLimit) +
+                                 " colours cannot avoid them");
+            break;
+        }
+        for (const auto& group : groups)
+            for (std::size_t k = 0; k < group.size(); ++k)
+                if (Item* m = group[k].get()) m->GenColor(m->color() + static_cast<std::int32_t>(k), false);
+    }
+    co_await NextPhysicsStep();
+    SetPreBoosts();
+    if (!onlyFallingItems) DragBlocked(false);
+    onlyFalling = false;
+    if (gameStatus() == GameState::RegenLevel) gameStatus(GameState::Playing);
+}
+
+} // namespace mb

@@ -1,0 +1,250 @@
+// Ads and rating: the interstitial at level ends with its load and close cycle, the banner, the
+// identifiers per platform, the single manager, and the rating prompt's interval.
+#include "profile/ProfileFixture.h"
+
+#include "ads_audio/AdmobAdsManager.h"
+#include "platform/Ads.h"
+#include "platform/EngineFixture.h"
+#include "platform/UI.h"
+
+namespace mb {
+namespace {
+
+using test::ProfileFixture;
+
+constexpr const char* kLevel = "SIZE 5/5\nLIMIT 0/20\nCOLOR LIMIT 4\nSTARS 100/200/300\n";
+
+// A backend whose house card stays up until the test closes it, as a player's tap would.
+class CardBackend final : public Backend {
+public:
+    bool headless() const override { return true; }
+    double NextFrameDelta() override { return 1.0 / 60; }
+    bool PumpEvents(Engine&, Input&) override { return true; }
+    void Render(Engine&) override {}
+    void PlayOneShot(const AudioClip&, float) override {}
+    void UpdateSource(const AudioSource&) override {}
+    void OpenURL(const std::string&) override {}
+    void ShowHouseAd(std::function<void()> closed) override { pending = std::move(closed); }
+    bool Screenshot(const std::filesystem::path&, std::string&) override { return false; }
+    void CloseCard() { std::exchange(pending, nullptr)(); }
+    std::function<void()> pending;
+};
+
+class Ads : public ProfileFixture {
+protected:
+    AdmobAdsManager& ads() { return *AdmobAdsManager::Instance(*engine); }
+    int shown() { return engine->ads().interstitialsShown(); }
+    // The same game on a backend that keeps the house card up.
+    CardBackend& UseCardBackend() {
+        driver.reset();
+        engine.reset();
+        auto backend = std::make_unique<CardBackend>();
+        CardBackend& ref = *backend;
+        engine = std::make_unique<Engine>(std::move(backend),
+                                          std::make_unique<ManualClock>(DateTime{2030, 1, 1, 12, 0, 0}), 1);
+        engine->resources().SetAssetFolder(MOONBROOK_SOURCE_ASSETS);
+        engine->resources().SetOverride("Levels", levelsDir);
+        engine->app().dataFolder = dataDir;
+        engine->settings().Open(dataDir);
+        RegisterGameScene(*engine);
+        driver = std::make_unique<Driver>(
+            *engine, [this] { engine->LoadSceneNow("game"); }, driverOut);
+        return ref;
+    }
+    void EndLevel(GameState how) { lm().gameStatus(how); }
+};
+
+TEST_F(Ads, AWinShowsTheLoadedInterstitialAndTheNextEndWaitsForAFreshLoad) {
+    WriteLevel(1, kLevel);
+    PlayLevel(1);
+    Run("wait 1");
+    ASSERT_TRUE(ads().interstitial()->IsLoaded());
+    EndLevel(GameState::Win);
+    EXPECT_EQ(shown(), 1);
+    // The card closed at once (headless); the fresh interstitial is still loading.
+    EndLevel(GameState::GameOver);
+    EXPECT_EQ(shown(), 1);
+    EXPECT_TRUE(engine->log().Contains("Interstitial not loaded"));
+    Run("wait 0.6");
+    EndLevel(GameState::GameOver);
+    EXPECT_EQ(shown(), 2);
+}
+
+TEST_F(Ads, TheNextInterstitialIsRequestedOnlyWhenTheShownOneCloses) {
+    WriteLevel(1, kLevel);
+    CardBackend& card = UseCardBackend();
+    PlayLevel(1);
+    Run("wait 1");
+    EndLevel(GameState::Win);
+    EXPECT_EQ(shown(), 1);
+    ASSERT_TRUE(card.pending);
+    Run("wait 2");
+    EndLevel(GameState::GameOver);
+    EXPECT_EQ(shown(), 1) << "no new ad while the card is up";
+    const InterstitialAd* first = ads().interstitial();
+    card.CloseCard();
+    EXPECT_NE(ads().interstitial(), first) << "a fresh interstitial replaces the closed one";
+    EndLevel(GameState::GameOver);
+    EXPECT_EQ(shown(), 1) << "the fresh one is still loading";
+    Run("wait 0.6");
+    EndLevel(GameState::GameOver);
+    EXPECT_EQ(shown(), 2);
+}
+
+TEST_F(Ads, OtherStatesShowNoAdAndTheRulesAreDataOnly) {
+    WriteLevel(1, kLevel);
+    PlayLevel(1);
+    profile().adsEvents = {{GameState::Playing, AdType::AdmobInterstitial, 1},
+                           {GameState::Map, AdType::ChartboostInterstitial, 2}};
+    Run("wait 1");
+    for (GameState s : {GameState::Pause, GameState::Playing, GameState::PreFailed, GameState::Map})
+        lm().gameStatus(s);
+    EXPECT_EQ(shown(), 0);
+    EXPECT_FALSE(profile().GetRewardedVideoAdsReady());
+}
+
+TEST_F(Ads, RequestingTheBannerTwiceOnlyWritesThatItIsRequested) {
+    Run("frames 1");
+    ASSERT_TRUE(ads().bannerRequested()) << "requested when the manager starts";
+    const BannerView* banner = ads().banner();
+    engine->log().TakeNew();
+    ads().RequestBanner();
+    EXPECT_EQ(engine->log().TakeNew(), std::vector<std::string>{"banner is requested"});
+    EXPECT_EQ(ads().banner(), banner);
+}
+
+TEST_F(Ads, TheBannerIsHiddenOnceLoadedUntilShownAndAShowBeforeTheLoadIsKept) {
+    Run("frames 1");
+    engine->log().TakeNew();
+    ads().HideBanner();
+    EXPECT_EQ(engine->log().TakeNew(), std::vector<std::string>{"banner not loaded"});
+    Run("wait 0.6");
+    ASSERT_TRUE(ads().bannerLoaded());
+    EXPECT_FALSE(ads().banner()->visible());
+    ads().ShowBanner();
+    EXPECT_TRUE(ads().banner()->visible());
+    ads().HideBanner();
+    EXPECT_FALSE(ads().banner()->visible());
+    ads().DestroyBanner();
+    ads().ShowBanner();
+    EXPECT_FALSE(ads().banner()->visible());
+}
+
+TEST_F(Ads, ABannerAskedForBeforeItLoadedAppearsWhenItLoads) {
+    Run("frames 1");
+    ads().ShowBanner();
+    EXPECT_TRUE(engine->log().Contains("banner not loaded"));
+    Run("wait 0.6");
+    EXPECT_TRUE(ads().banner()->visible());
+    EXPECT_EQ(engine->ads().visibleBanner().get(), ads().banner());
+}
+
+// Identifiers by platform and test mode, on a manager of its own.
+TEST(AdsIdentifiers, TestModeUsesTheTestUnitsOnEveryPlatform) {
+    struct Case {
+        RuntimePlatform platform;
+        bool test;
+        const char *appId, *banner, *interstitial;
+        bool unsupported;
+    };
+    for (Case c : {Case{RuntimePlatform::Android, true, "", "test-banner", "test-inter", false},
+                   {RuntimePlatform::IPhonePlayer, true, "", "test-banner", "test-inter", false},
+                   {RuntimePlatform::Other, true, "", "test-banner", "test-inter", false},
+                   {RuntimePlatform::Android, false, "and-app", "and-banner", "and-inter", false},
+                   {RuntimePlatform::IPhonePlayer, false, "ios-app", "ios-banner", "ios-inter", false},
+                   {RuntimePlatform::Other, false, "", "", "", true}}) {
+        auto engine = test::MakeEngine();
+        auto& m = engine->CreateObject("AdmobAdsManager").AddComponent<AdmobAdsManager>();
+        m.platform = c.platform;
+        m.IsTest = c.test;
+        m.TestBanner = "test-banner";
+        m.TestInsterstitial = "test-inter";
+        m.Android_AppId = "and-app";
+        m.Android_Banner = "and-banner";
+        m.Android_Interstitial = "and-inter";
+        m.iOS_AppId = "ios-app";
+        m.iOS_Banner = "ios-banner";
+        m.iOS_Interstitial = "ios-inter";
+        engine->RunFrame();
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.platform)) + (c.test ? " test" : ""));
+        EXPECT_EQ(engine->ads().appId(), c.appId);
+        EXPECT_EQ(m.currentBannerId(), c.banner);
+        EXPECT_EQ(m.currentInterstitialId(), c.interstitial);
+        EXPECT_EQ(m.banner()->unitId, c.banner);
+        EXPECT_EQ(m.interstitial()->unitId, c.interstitial);
+        EXPECT_EQ(engine->log().Contains("Platform not support"), c.unsupported);
+    }
+}
+
+TEST(AdsSingleton, ADuplicateDestroysItselfAndTouchesNoAds) {
+    auto engine = test::MakeEngine();
+    EXPECT_EQ(AdmobAdsManager::Instance(*engine), nullptr);
+    EXPECT_TRUE(engine->log().Contains("AdmobAdsManager cannot be found"));
+    auto& first = engine->CreateObject("Ads1").AddComponent<AdmobAdsManager>();
+    engine->CreateObject("Ads2").AddComponent<AdmobAdsManager>();
+    engine->RunFrame();
+    EXPECT_EQ(engine->CountAll<AdmobAdsManager>(), 1u);
+    EXPECT_EQ(AdmobAdsManager::Instance(*engine), &first);
+    const auto& log = engine->log().All();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Platform not support"), 1) << "only the instance starts";
+    // Once the instance is gone, a new one is found.
+    engine->Destroy(&first.gameObject());
+    engine->RunFrame();
+    auto& next = engine->CreateObject("Ads3").AddComponent<AdmobAdsManager>();
+    EXPECT_EQ(AdmobAdsManager::Instance(*engine), &next);
+}
+
+// The rating prompt on returning to the map: the levels started in this run, the interval, and
+// whether the player has rated already.
+struct RateCase {
+    const char* name;
+    int every;
+    int rated;
+    std::vector<int> shownAfter; // levels started when the prompt shows, among the first 7
+};
+
+class RatePrompt : public ProfileFixture, public ::testing::WithParamInterface<RateCase> {};
+
+TEST_P(RatePrompt, ShowsOnTheMapAtItsInterval) {
+    const RateCase& c = GetParam();
+    WriteLevel(1, kLevel);
+    Run("pref set OpenLevel int 1\npref set Rated int " + std::to_string(c.rated) + "\nframes 1");
+    profile().ShowRateEvery = c.every;
+    Object* rate = engine->FindRoot("CanvasGlobal")->Find("Rate");
+    ASSERT_NE(rate, nullptr);
+    std::vector<int> shownAfter;
+    for (int started = 1; started <= 7; ++started) {
+        lm().gameStatus(GameState::PrepareGame);
+        EXPECT_FALSE(rate->activeSelf());
+        lm().gameStatus(GameState::Map);
+        if (rate->activeSelf()) shownAfter.push_back(started);
+        rate->SetActive(false);
+    }
+    EXPECT_EQ(shownAfter, c.shownAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RatePrompt,
+                         ::testing::Values(RateCase{"Never", 0, 0, {}}, RateCase{"EveryThird", 3, 0, {3, 6}},
+                                           RateCase{"AlreadyRated", 3, 1, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Ads, FollowingTheRatingLinkOpensTheStorePageAndEndsThePrompt) {
+    WriteLevel(1, kLevel);
+    Run("pref set OpenLevel int 1\nframes 1");
+    profile().ShowRateEvery = 1;
+    lm().gameStatus(GameState::PrepareGame);
+    lm().gameStatus(GameState::Map);
+    Object* rate = engine->FindRoot("CanvasGlobal")->Find("Rate");
+    ASSERT_TRUE(rate->activeSelf());
+    Run("frames 30");
+    rate->Find("Image/RateButton")->GetComponent<Button>()->onClick();
+    EXPECT_EQ(engine->app().openedUrls(), std::vector<std::string>{profile().RateURL});
+    EXPECT_EQ(Disk().GetInt("Rated"), 1);
+    EXPECT_FALSE(rate->activeSelf());
+    lm().gameStatus(GameState::PrepareGame);
+    lm().gameStatus(GameState::Map);
+    EXPECT_FALSE(rate->activeSelf());
+}
+
+} // namespace
+} // namespace mb

@@ -1,0 +1,420 @@
+// Damaged files on the real scene: a level file cut short, a stored-settings file that cannot be
+// read, a board snapshot with text in it. Each one gives one log line, the game goes on, and no
+// other stored value is lost.
+#include "support/GameFixture.h"
+
+#include "ads_audio/LevelDebugger.h"
+#include "board/Square.h"
+#include "match/Item.h"
+#include "platform/Settings.h"
+#include "profile/InitScript.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace mb {
+namespace {
+
+namespace fs = std::filesystem;
+using test::GameFixture;
+
+std::string ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+int CountLines(const std::vector<std::string>& lines, std::string_view part) {
+    return static_cast<int>(std::count_if(
+        lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; }));
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const std::string& l : lines)
+        all += "\n  " + l;
+    return all;
+}
+
+// A player who has been at it a while: gems, lives and boosts of their own, stars and best scores
+// on the levels around the one whose file is damaged.
+const std::vector<std::pair<std::string, int>> kProgress = {
+    {"Lauched", 1},
+    {"Gems", 33},
+    {"Lifes", 3},
+    {"Music", 1},
+    {"Sound", 1},
+    {"Stripes", 2},
+    {"Score1", 1234},
+    {"Score3", 2500},
+    {"Level.001.StarsCount", 2},
+    {"Level.003.StarsCount", 3},
+};
+
+std::string ProgressPrefs() {
+    std::string s;
+    for (const auto& [key, value] : kProgress)
+        s += "pref set " + key + " int " + std::to_string(value) + "\n";
+    return s;
+}
+
+// ---------------------------------------------------------------------------------------------
+// A level file cut short.
+
+// The whole file, and what board construction makes of each of its tokens.
+const std::string kLevel = "MODE 0\nSIZE 5/4\nLIMIT 0/20\nCOLOR LIMIT 4\nSTARS 500/1000/1500\n"
+                           "10 10 20 10 10\n10 13 50 14 10\n00 10 10 10 00\n16 10 17 10 16\n";
+constexpr SquareTypes E = SquareTypes::EMPTY, B = SquareTypes::BLOCK, W = SquareTypes::WIREBLOCK,
+                      S = SquareTypes::SOLIDBLOCK, N = SquareTypes::NONE, U = SquareTypes::UNDESTROYABLE,
+                      T = SquareTypes::THRIVING;
+constexpr SquareTypes kLevelCells[20] = {E, E, B, E, E, E, W, B, S, E, N, E, E, E, N, U, E, T, E, U};
+
+struct LevelCut {
+    const char* name;
+    std::string_view cutBefore; // the file ends just before the first occurrence of this text
+    const char* problem;        // the one log line that explains it, or nullptr for none
+    int cellsRead;              // -1: back to the map; else cells taken from the file, the rest plain
+};
+
+const LevelCut kLevelCuts[] = {
+    {"InsideTheModeLine", " 0\nSIZE", "Level 2, line 1: MODE needs one whole number", -1},
+    {"InsideTheSizeLine", "4\nLIMIT", "Level 2, line 2: SIZE needs 2 numbers, found 1", -1},
+    // The board's size is known, but on a fresh start nothing has said how many colours it has.
+    {"InsideTheLimitLine", "20\nCOLOR", "Level 2, line 3: LIMIT needs 2 numbers, found 1", -1},
+    {"RightAfterTheSizeLine", "LIMIT", "Level 2: its colour count is 0", -1},
+    {"InsideTheStarsLine", "00/1500", "Level 2, line 5: STARS needs 3 numbers, found 2", 0},
+    {"InsideATokenOfTheSecondRow", "0 14 10\n00", "Level 2, line 7: token '5' is shorter", 5},
+    {"InsideTheLastToken", "6\n", "Level 2, line 9: token '1' is shorter", 15},
+    // Nothing tells this one from a level that leaves its last cells plain.
+    {"BetweenTokensOfTheLastRow", "10 16\n", nullptr, 18},
+};
+
+void PrintTo(const LevelCut& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DamagedLevelFile : public GameFixture, public testing::WithParamInterface<LevelCut> {};
+
+TEST_P(DamagedLevelFile, GivesOneLineAndEitherPlaysWhatItReadOrReturnsToTheMap) {
+    const LevelCut& c = GetParam();
+    const std::size_t cut = kLevel.find(c.cutBefore);
+    ASSERT_NE(cut, std::string::npos);
+    WriteLevel(1, kLevel);
+    WriteLevel(2, kLevel.substr(0, cut));
+    WriteLevel(3, kLevel);
+    const bool plays = c.cellsRead >= 0;
+
+    // Chosen on the map as a player would, so the file is read at selection and at preparation.
+    Run(ProgressPrefs() + "frames 30\nselect 2\nui MenuPlay Play\n" +
+        (plays ? "state Playing 10\n" : "frames 120\n"));
+
+    const std::vector<std::string> log = engine->log().All();
+    if (c.problem) {
+        EXPECT_EQ(CountLines(log, c.problem), 1) << Joined(log);
+    }
+    const int backToMap = CountLines(log, "Level 2 cannot be played");
+    EXPECT_EQ(backToMap, plays ? 0 : 1) << Joined(log);
+    EXPECT_EQ(CountLines(log, "Level 2"), (c.problem ? 1 : 0) + backToMap) << Joined(log);
+
+    if (plays) {
+        ASSERT_EQ(lm().gameStatus(), GameState::Playing);
+        ASSERT_EQ(lm().maxCols * lm().maxRows, 20);
+        for (int i = 0; i < 20; ++i) {
+            const Square* sq = lm().GetSquare(i % 5, i / 5);
+            ASSERT_NE(sq, nullptr) << "cell " << i;
+            EXPECT_EQ(sq->type, i < c.cellsRead ? kLevelCells[i] : SquareTypes::EMPTY) << "cell " << i;
+        }
+    } else {
+        EXPECT_EQ(lm().gameStatus(), GameState::Map);
+        EXPECT_TRUE(lm().GameField->children().empty()) << "squares left on the field";
+        EXPECT_NE(Dump().find("\"popups\":[]"), std::string::npos) << "a popup stays open";
+        // A level that could not be played costs no life.
+        EXPECT_EQ(InitScript::lifes(), 3);
+        EXPECT_EQ(engine->settings().GetInt("Lifes"), 3);
+        // The game is not stuck: another level plays.
+        Run("select 1\nui MenuPlay Play\nstate Playing 10");
+        EXPECT_EQ(lm().currentLevel, 1);
+    }
+
+    // One level has been played either way, at the price of one life; nothing else changed.
+    const auto expectProgress = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (const auto& [key, value] : kProgress)
+            EXPECT_EQ(engine->settings().GetInt(key, -1), key == "Lifes" ? 2 : value) << key;
+    };
+    expectProgress("in play");
+    Make(1); // a restart reads it all back from the disk
+    expectProgress("after a restart");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, DamagedLevelFile, testing::ValuesIn(kLevelCuts),
+                         [](const testing::TestParamInfo<LevelCut>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// ---------------------------------------------------------------------------------------------
+// A stored-settings file that cannot be read at start-up.
+
+enum class Damage { Content, Directory, Unreadable, SymlinkLoop };
+
+struct StoreDamage {
+    const char* name;
+    Damage damage;
+    // For Content: the damaged bytes made from the good file the game wrote.
+    std::string (*make)(const std::string& good);
+};
+
+std::string Upto(const std::string& good, std::string_view text, std::size_t extra = 0) {
+    const std::size_t at = good.find(text);
+    return at == std::string::npos ? "missing " + std::string(text) : good.substr(0, at + extra);
+}
+
+const StoreDamage kStoreDamages[] = {
+    {"CutInsideTheHeader", Damage::Content, [](const std::string& g) { return g.substr(0, 10); }},
+    {"CutInsideAnEntry", Damage::Content, [](const std::string& g) { return Upto(g, "i Gems 33", 8); }},
+    {"CutBeforeTheEndMarker", Damage::Content, [](const std::string& g) { return Upto(g, "end "); }},
+    {"CutInsideTheEndMarker", Damage::Content,
+     [](const std::string& g) { return g.substr(0, g.size() - 1); }},
+    {"Empty", Damage::Content, [](const std::string&) { return std::string(); }},
+    {"Garbage", Damage::Content,
+     [](const std::string& g) {
+         std::string bytes(g.size(), '\0');
+         for (std::size_t i = 0; i < bytes.size(); ++i)
+             bytes[i] = static_cast<char>((i * 37 + 11) % 256);
+         return bytes;
+     }},
+    // Looks like settings, so nothing of it may be taken as such.
+    {"SomeOtherTextFile", Damage::Content,
+     [](const std::string&) { return std::string("Gems=99999\nLifes=99\n"); }},
+    {"DirectoryInItsPlace", Damage::Directory, nullptr},
+    {"NoReadPermission", Damage::Unreadable, nullptr},
+    {"LinkToItself", Damage::SymlinkLoop, nullptr},
+};
+
+void PrintTo(const StoreDamage& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DamagedSettingsFile : public GameFixture, public testing::WithParamInterface<StoreDamage> {
+protected:
+    fs::path StoreFile() const { return dataDir / "settings.txt"; }
+    fs::path Aside(int n) const { return dataDir / ("settings.txt.broken-" + std::to_string(n)); }
+};
+
+TEST_P(DamagedSettingsFile, IsKeptAsideWithOneLineAndTheGameStartsAfresh) {
+    const StoreDamage& c = GetParam();
+    if (c.damage == Damage::Unreadable && ::geteuid() == 0) GTEST_SKIP() << "root reads any file";
+    WriteLevel(1, kLevel);
+    // The good file, as the game itself wrote it on its way out.
+    Run(ProgressPrefs() + "frames 2");
+    Make(1);
+    const std::string good = ReadBytes(StoreFile());
+    ASSERT_NE(good.find("i Gems 33\n"), std::string::npos) << good;
+
+    std::string damaged;
+    engine.reset(); // no game may write the file while it is being damaged
+    switch (c.damage) {
+    case Damage::Content:
+        damaged = c.make(good);
+        WriteBytes(StoreFile(), damaged);
+        break;
+    case Damage::Directory:
+        fs::remove(StoreFile());
+        fs::create_directories(StoreFile() / "old");
+        break;
+    case Damage::Unreadable:
+        fs::permissions(StoreFile(), fs::perms::none);
+        break;
+    case Damage::SymlinkLoop:
+        fs::remove(StoreFile());
+        fs::create_symlink("settings.txt", StoreFile());
+        break;
+    }
+
+    Make(1);
+    Run("frames 2");
+    const std::vector<std::string> log = engine->log().All();
+    ASSERT_EQ(CountLines(log, "Stored settings"), 1) << Joined(log);
+    EXPECT_EQ(CountLines(log, StoreFile().string() + " could not be read"), 1) << Joined(log);
+    EXPECT_EQ(CountLines(log, "kept it as " + Aside(1).string()), 1) << Joined(log);
+
+    // Kept for a developer to look at, exactly as it was.
+    ASSERT_TRUE(fs::exists(fs::symlink_status(Aside(1))));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(Aside(2))));
+    switch (c.damage) {
+    case Damage::Content:
+        EXPECT_EQ(ReadBytes(Aside(1)), damaged);
+        break;
+    case Damage::Directory:
+        EXPECT_TRUE(fs::is_directory(Aside(1) / "old"));
+        break;
+    case Damage::Unreadable:
+        EXPECT_EQ(fs::status(Aside(1)).permissions() & fs::perms::all, fs::perms::none);
+        break;
+    case Damage::SymlinkLoop:
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(Aside(1))));
+        break;
+    }
+
+    // First-launch defaults, nothing half-read from the damaged file, and on disk already.
+    const std::pair<const char*, int> kFirstLaunch[] = {
+        {"Lauched", 1}, {"Lifes", 5},   {"Gems", 20},  {"Music", 1},
+        {"Sound", 1},   {"Stripes", 0}, {"Score1", 0}, {"Level.001.StarsCount", 0}};
+    std::map<std::string, SettingsStore::Value> onDisk;
+    std::string why;
+    ASSERT_TRUE(SettingsStore::ParseText(ReadBytes(StoreFile()), onDisk, why)) << why;
+    for (const auto& [key, value] : kFirstLaunch) {
+        EXPECT_EQ(engine->settings().GetInt(key), value) << key;
+        EXPECT_EQ(onDisk.contains(key) ? onDisk.at(key).i : 0, value) << key << " on disk";
+    }
+    EXPECT_EQ(InitScript::Gems, 20);
+    EXPECT_EQ(InitScript::lifes(), 5);
+
+    Run("select 1\nui MenuPlay Play\nstate Playing 10");
+    EXPECT_EQ(lm().currentLevel, 1);
+
+    // The next start finds a sound store: no report, nothing more kept aside, no second first launch.
+    Run("pref set Gems int 21");
+    Make(1);
+    Run("frames 2");
+    EXPECT_EQ(CountLines(engine->log().All(), "Stored settings"), 0) << Joined(engine->log().All());
+    EXPECT_FALSE(fs::exists(fs::symlink_status(Aside(2))));
+    EXPECT_EQ(engine->settings().GetInt("Gems"), 21);
+    EXPECT_EQ(InitScript::Gems, 21);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedSettingsFile, testing::ValuesIn(kStoreDamages),
+                         [](const testing::TestParamInfo<StoreDamage>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// ---------------------------------------------------------------------------------------------
+// Values written while the game runs are there at the next start.
+
+struct SessionEnd {
+    const char* name;
+    const char* script; // how the session ends
+    bool killed;        // the process dies right after: only what is on disk counts
+};
+
+const SessionEnd kSessionEnds[] = {
+    {"ClosedNormally", "", false},
+    {"Quit", "quit\n", false},
+    {"SentToTheBackgroundThenKilled", "pause\n", true},
+};
+
+void PrintTo(const SessionEnd& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StoredProgress : public GameFixture, public testing::WithParamInterface<SessionEnd> {};
+
+TEST_P(StoredProgress, WrittenAfterStartUpSurvivesARestart) {
+    const SessionEnd& c = GetParam();
+    for (int level = 1; level <= 3; ++level)
+        WriteLevel(level, kLevel);
+    // Key U opens the map's levels with a star each; then level 2 is chosen and started.
+    Run(ProgressPrefs() + "frames 2\nkey U\nframes 2\nselect 2\nui MenuPlay Play\nstate Playing 10\n" +
+        c.script);
+
+    const std::pair<const char*, int> kExpected[] = {{"Level.001.StarsCount", 1},
+                                                     {"Level.002.StarsCount", 1},
+                                                     {"OpenLevel", 2},
+                                                     {"Lifes", 2},
+                                                     {"Gems", 33},
+                                                     {"Stripes", 2},
+                                                     {"Score3", 2500},
+                                                     {"Lauched", 1}};
+    if (c.killed) {
+        std::map<std::string, SettingsStore::Value> onDisk;
+        std::string why;
+        ASSERT_TRUE(SettingsStore::ParseText(ReadBytes(dataDir / "settings.txt"), onDisk, why)) << why;
+        for (const auto& [key, value] : kExpected)
+            EXPECT_EQ(onDisk.contains(key) ? onDisk.at(key).i : 0, value) << key;
+        return;
+    }
+    Make(1);
+    Run("frames 2");
+    for (const auto& [key, value] : kExpected)
+        EXPECT_EQ(engine->settings().GetInt(key), value) << key;
+    EXPECT_EQ(InitScript::lifes(), 2);
+    EXPECT_EQ(InitScript::Gems, 33);
+    EXPECT_EQ(CountLines(engine->log().All(), "Stored settings"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, StoredProgress, testing::ValuesIn(kSessionEnds),
+                         [](const testing::TestParamInfo<SessionEnd>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// ---------------------------------------------------------------------------------------------
+// A board snapshot with text in it (the developer keys: Keypad 2 saves, Keypad 3 loads).
+
+struct SnapshotText {
+    const char* name;
+    std::string (*make)(const std::string& saved); // from the snapshot the game just wrote
+};
+
+const SnapshotText kSnapshotTexts[] = {
+    {"WordFirst", [](const std::string& s) { return "four " + s; }},
+    {"WordAfterTheWholeBoard", [](const std::string& s) { return s + "junk "; }},
+    {"WordOnASecondLine", [](const std::string& s) { return s + "\nfour\n"; }},
+    {"DigitsRunningIntoLetters", [](const std::string& s) { return "12abc " + s; }},
+    {"NumberBeyond32Bits", [](const std::string& s) { return "99999999999 " + s; }},
+    {"ControlBytes", [](const std::string& s) { return s.substr(0, 6) + "\x01\xff\x7f " + s.substr(6); }},
+};
+
+void PrintTo(const SnapshotText& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DamagedSnapshot : public GameFixture, public testing::WithParamInterface<SnapshotText> {};
+
+TEST_P(DamagedSnapshot, GivesOneLineAndChangesNoColour) {
+    WriteLevel(1, "SIZE 9/9\nLIMIT 0/20\nCOLOR LIMIT 5\nSTARS 100/200/300\n");
+    PlayLevel(1);
+    Run("settle\nkey Keypad2");
+    const fs::path file = LevelDebugger::FileOf(*engine);
+    const std::string damaged = GetParam().make(ReadBytes(file));
+    WriteBytes(file, damaged);
+    // Every colour moved on by one, so that a load that got through would show everywhere.
+    std::vector<std::int32_t> before;
+    for (int i = 0; i < 81; ++i) {
+        Item* item = lm().GetSquare(i % 9, i / 9)->item.get();
+        ASSERT_NE(item, nullptr) << "cell " << i;
+        item->SetColor((item->color() + 1) % 5);
+        before.push_back(item->color());
+    }
+    const std::size_t logged = engine->log().All().size();
+
+    Run("key Keypad3\nframes 2");
+    const std::vector<std::string> log(engine->log().All().begin() + static_cast<std::ptrdiff_t>(logged),
+                                       engine->log().All().end());
+    EXPECT_EQ(CountLines(log, "Board snapshot not loaded: " + file.string() + " is malformed"), 1)
+        << Joined(log);
+    for (int i = 0; i < 81; ++i)
+        EXPECT_EQ(lm().GetSquare(i % 9, i / 9)->item->color(), before[static_cast<std::size_t>(i)])
+            << "cell " << i;
+    EXPECT_EQ(lm().gameStatus(), GameState::Playing);
+    EXPECT_EQ(ReadBytes(file), damaged) << "the developer's file is left as it was";
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, DamagedSnapshot, testing::ValuesIn(kSnapshotTexts),
+                         [](const testing::TestParamInfo<SnapshotText>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace
+} // namespace mb

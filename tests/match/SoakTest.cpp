@@ -1,0 +1,127 @@
+// A seeded soak: random legal swaps on several shipped boards, with the board checked every time
+// it comes to rest.
+#include "match/MatchFixture.h"
+
+#include "platform/Random.h"
+
+#include <fstream>
+#include <regex>
+
+namespace mb {
+namespace {
+
+class Soak : public test::MatchFixture {
+protected:
+    struct Move {
+        int c1, r1, c2, r2;
+    };
+
+    // Every swap the game accepts: it makes a line, or it pairs two special items.
+    std::vector<Move> LegalMoves() {
+        std::vector<Move> out;
+        LevelManager& l = lm();
+        auto special = [](ItemsTypes t) { return IsSpecialKind(t); };
+        for (int r = 0; r < l.maxRows; ++r)
+            for (int c = 0; c < l.maxCols; ++c)
+                for (auto [dc, dr] : {std::pair{1, 0}, std::pair{0, 1}}) {
+                    Square* a = l.GetSquare(c, r);
+                    Square* b = l.GetSquare(c + dc, r + dr);
+                    if (!a || !b || !a->item || !b->item) continue;
+                    for (bool flip : {false, true}) {
+                        Square* from = flip ? b : a;
+                        Square* to = flip ? a : b;
+                        Item* dragged = from->item.get();
+                        Item* partner = to->item.get();
+                        if (from->type == SquareTypes::WIREBLOCK) continue;
+                        if (to->type == SquareTypes::WIREBLOCK && dragged->currentType == ItemsTypes::NONE &&
+                            partner->currentType == ItemsTypes::NONE)
+                            continue;
+                        const bool pairOfSpecials =
+                            special(dragged->currentType) && special(partner->currentType);
+                        const bool withIngredient = dragged->currentType == ItemsTypes::INGREDIENT ||
+                                                    partner->currentType == ItemsTypes::INGREDIENT;
+                        std::swap(from->item, to->item);
+                        const bool line = to->FindMatchesAround(FindSeparating::NONE, 3).size() >= 3 ||
+                                          from->FindMatchesAround(FindSeparating::NONE, 3).size() >= 3;
+                        std::swap(from->item, to->item);
+                        if (pairOfSpecials || (line && !withIngredient))
+                            out.push_back({from->col, from->row, to->col, to->row});
+                    }
+                }
+        return out;
+    }
+
+    void ExpectRestingBoard(int level, int swap) {
+        SCOPED_TRACE("level " + std::to_string(level) + ", swap " + std::to_string(swap));
+        LevelManager& l = lm();
+        ASSERT_EQ(l.gameStatus(), GameState::Playing);
+        ASSERT_FALSE(l.DragBlocked());
+        ASSERT_EQ(l.latstMatchColor, -1);
+        for (Item* it : engine->All<Item>()) {
+            ASSERT_TRUE(it->square) << "a live item without a square";
+            ASSERT_EQ(it->square->item.get(), it) << "a live item that is not its square's item";
+            ASSERT_TRUE(it->square->CanGoInto()) << ToString(it->square->type);
+        }
+        for (int r = 0; r < l.maxRows; ++r)
+            for (int c = 0; c < l.maxCols; ++c)
+                if (Square* s = l.GetSquare(c, r); s && s->item) {
+                    ASSERT_EQ(s->item->square.get(), s);
+                }
+        ASSERT_TRUE(l.GetMatches(FindSeparating::NONE, 3).empty()) << "a line was left standing";
+    }
+
+    static std::string ShippedLevel(int n) {
+        std::ifstream in(std::filesystem::path(MOONBROOK_SOURCE_ASSETS) / "Levels" / std::to_string(n));
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+};
+
+TEST_F(Soak, TwoThousandRandomSwapsLeaveEveryRestingBoardSound) {
+    // Time, wires, holes, solid blocks, ingredients, and everything with thriving blocks. Goals
+    // other than ingredients become score goals, so no level ends before its share of swaps.
+    const int levels[] = {5, 6, 8, 9, 10, 12};
+    constexpr int kSwaps = 2000;
+    constexpr int kPerLevel = kSwaps / 6 + 1;
+    Random pick(20240611);
+    int total = 0;
+    for (int n : levels) {
+        std::string text = ShippedLevel(n);
+        ASSERT_FALSE(text.empty()) << n;
+        if (n != 10) text = std::regex_replace(text, std::regex("^MODE [0-9]+"), "MODE 0");
+        Make(static_cast<std::uint64_t>(n));
+        WriteLevel(n, text);
+        PlayLevel(n);
+        const auto wanted = lm().ingrCountTarget;
+        Settle();
+        int done = 0, idle = 0;
+        while (done < kPerLevel && idle < 10) {
+            ExpectRestingBoard(n, done);
+            if (HasFatalFailure()) return;
+            // Enough moves left, the ingredients' spawn chance of a real level, and a goal that is
+            // never met.
+            lm().Limit = 30;
+            lm().ingrCountTarget = wanted;
+            std::vector<Move> moves = LegalMoves();
+            if (moves.empty()) {
+                // No move: the hint finder reshuffles the board within a second.
+                ++idle;
+                Run("wait 1.2");
+                Settle(60);
+                continue;
+            }
+            idle = 0;
+            const Move m = moves[static_cast<std::size_t>(pick.Range(0, static_cast<int>(moves.size())))];
+            const int before = lm().moveID;
+            Run("swap " + std::to_string(m.c1) + " " + std::to_string(m.r1) + " " + std::to_string(m.c2) +
+                " " + std::to_string(m.r2));
+            Settle(60);
+            ASSERT_EQ(lm().moveID, before + 1) << "a legal swap was refused";
+            ++done;
+        }
+        total += done;
+    }
+    EXPECT_GE(total, kSwaps);
+}
+
+} // namespace
+} // namespace mb
