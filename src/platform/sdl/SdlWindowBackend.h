@@ -40,6 +40,8 @@ public:
 
     // --- tests, benchmarks, tools
     SDL_Window* window() const { return window_; }
+    // The X11 window's id (0 on other systems): what outside tools such as xdotool act on.
+    std::uint64_t nativeWindowId() const;
     Painter& painter() { return *painter_; }
     const SdlAudio& audio() const { return *audio_; }
     SdlAudio& audio() { return *audio_; }
