@@ -120,6 +120,7 @@ protected:
         fs::remove_all(root_);
         fs::create_directories(root_ / "data");
         SdlOptions options;
+        options.pictureCache = fs::path(); // nothing kept between runs
         options.assetFolder = MOONBROOK_SOURCE_ASSETS;
         std::string error;
         auto b = SdlWindowBackend::Create(options, error);

@@ -61,6 +61,7 @@ protected:
         WriteSquare(assets / "sprites" / "blue.svg", "#0000ff");
         WriteSquare(assets / "sprites" / "house_ad.svg", "#00ff00");
         SdlOptions options;
+        options.pictureCache = fs::path(); // nothing kept between runs
         options.assetFolder = assets;
         std::string error;
         auto b = SdlWindowBackend::Create(options, error);

@@ -91,12 +91,14 @@ if [ -n "$shot" ]; then
 fi
 stamp() { awk -v k="$1" '$1 == "moonbrook-timing:" && $2 == k {split($3, a, "."); print a[1]; exit}' "$work/stderr"; }
 since() { local t; t=$(stamp "$1"); if [ -n "$t" ]; then echo $(( t - start )); else echo "?"; fi; }
+# CPU used by then: the main thread's and the whole process's (the sound loader runs beside it).
+cpuat() { awk -v k="$1" '$1 == "moonbrook-timing:" && $2 == k && $4 == "cpu" {printf "%.0f/%.0f", $5, $6; exit}' "$work/stderr"; }
 shown_ms=$(since window-shown)
 first_ms=$(since first-frame)
 cpu=$(awk -v d=$((t1 - t0)) -v hz="$hz" -v s="$seconds" 'BEGIN {printf "%.1f", 100 * d / hz / s}')
-echo "window mapped:  ${shown_ms} ms after start (seen by xdotool at ${mapped} ms)"
+echo "window mapped:  ${shown_ms} ms after start (seen by xdotool at ${mapped} ms), cpu $(cpuat window-shown) ms"
 echo "                main $(since backend-start) ms, video $(since video-ready) ms, backend ready $(since backend-ready) ms"
-echo "first frame:    ${first_ms} ms after start (its painting began at $(since first-render) ms)"
+echo "first frame:    ${first_ms} ms after start (its painting began at $(since first-render) ms), cpu $(cpuat first-frame) ms"
 echo "resident:       $((rss / 1024)) MB now, $((hwm / 1024)) MB at most"
 echo "cpu:            ${cpu} % of one core over ${seconds} s (after ${warmup} s)"
 grep "moonbrook-timing: caches" "$work/stderr" | tail -n 1 | sed 's/^moonbrook-timing: /                /' || true

@@ -45,8 +45,8 @@ const FrameEntry* Find(const std::vector<FrameEntry>* sorted, std::uint64_t id) 
 }
 } // namespace
 
-Painter::Painter(const std::filesystem::path& assetFolder)
-    : sprites_(assetFolder / "sprites", kSpriteBudget), texts_(assetFolder, kTextBudget) {}
+Painter::Painter(const std::filesystem::path& assetFolder, const std::filesystem::path& pictureCache)
+    : sprites_(assetFolder / "sprites", kSpriteBudget, -1, pictureCache), texts_(assetFolder, kTextBudget) {}
 
 bool Painter::ResolveSprite(const DrawCmd& c, bool exactAlways, const FrameEntry* was, Blit& b,
                             FrameEntry& e) {

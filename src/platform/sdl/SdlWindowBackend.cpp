@@ -2,6 +2,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Render.h"
+#include "platform/sdl/PictureStore.h"
 
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
@@ -24,10 +25,18 @@ namespace {
 constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr double kMaxDelta = 0.1;
 
-double EpochMs() {
+double Ms(clockid_t clock) {
     timespec t{};
-    clock_gettime(CLOCK_REALTIME, &t);
+    clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// One line for tools/screens/run.sh: the wall clock (to compare with the process's start) and
+// the CPU the main thread and the whole process have used so far, which a busy machine
+// disturbs far less.
+void Stamp(const char* what) {
+    std::fprintf(stderr, "moonbrook-timing: %s %.1f cpu %.1f %.1f\n", what, Ms(CLOCK_REALTIME),
+                 Ms(CLOCK_THREAD_CPUTIME_ID), Ms(CLOCK_PROCESS_CPUTIME_ID));
 }
 } // namespace
 
@@ -61,7 +70,7 @@ std::optional<Key> KeyFromSdl(SDL_Keycode key) {
 std::unique_ptr<SdlWindowBackend> SdlWindowBackend::Create(const SdlOptions& options, std::string& error) {
     const bool timing = SDL_getenv("MOONBROOK_TIMING") != nullptr;
     auto stamp = [&](const char* what) {
-        if (timing) std::fprintf(stderr, "moonbrook-timing: %s %.1f\n", what, EpochMs());
+        if (timing) Stamp(what);
     };
     stamp("backend-start");
     // We paint into the window's own surface; don't let SDL put a hidden GL renderer behind it.
@@ -133,7 +142,8 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::Create(const SdlOptions& opt
         error = std::string("no font engine: ") + TTF_GetError();
         return nullptr;
     }
-    b->painter_ = std::make_unique<Painter>(options.assetFolder);
+    b->painter_ = std::make_unique<Painter>(
+        options.assetFolder, options.pictureCache ? *options.pictureCache : PictureStore::DefaultFolder());
     b->audio_ = std::make_unique<SdlAudio>();
     std::string audioError;
     if (!b->audio_->Open(audioError) && b->timing_)
@@ -361,8 +371,7 @@ AdOverlay SdlWindowBackend::Overlay(Engine& engine) const {
 }
 
 void SdlWindowBackend::Render(Engine& engine) {
-    if (timing_ && !std::exchange(renderedOnce_, true))
-        std::fprintf(stderr, "moonbrook-timing: first-render %.1f\n", EpochMs());
+    if (timing_ && !std::exchange(renderedOnce_, true)) Stamp("first-render");
     engine_ = &engine;
     audio_->Tick(engine);
     if (hidden_) return;
@@ -403,7 +412,7 @@ void SdlWindowBackend::Render(Engine& engine) {
 void SdlWindowBackend::ReportTiming() {
     if (presented_ > 0 && !firstPresented_) {
         firstPresented_ = true;
-        std::fprintf(stderr, "moonbrook-timing: first-frame %.1f\n", EpochMs());
+        Stamp("first-frame");
     }
     if (++timedFrames_ % 300 == 0)
         std::fprintf(

@@ -24,6 +24,10 @@ constexpr std::uint64_t kLargeMasterIdleFrames = 60;
 // From this many pixels a picture seen for the first time is rasterised at its own size rather
 // than as a master (up to twice the area) and a resampled copy.
 constexpr long long kDirectArea = 256 * 256;
+// Pictures from this many pixels are kept between runs (reading one back costs a small part of
+// rasterising it), in at most this much disk (a full-screen picture is 3.5 MB).
+constexpr long long kStoreArea = 64 * 64;
+constexpr std::uintmax_t kStoreBudget = 64u << 20;
 
 // An SDL surface over a buffer's pixels (no copy), for SDL's resampler.
 SDL_Surface* Wrap(PixelBuffer& b) {
@@ -31,8 +35,24 @@ SDL_Surface* Wrap(PixelBuffer& b) {
 }
 } // namespace
 
-SpriteCache::SpriteCache(std::filesystem::path spritesFolder, std::size_t budgetBytes, int helpers)
-    : folder_(std::move(spritesFolder)), budget_(budgetBytes), rasteriser_(helpers) {}
+SpriteCache::SpriteCache(std::filesystem::path spritesFolder, std::size_t budgetBytes, int helpers,
+                         std::filesystem::path storeFolder)
+    : folder_(std::move(spritesFolder)), budget_(budgetBytes), rasteriser_(helpers),
+      store_(std::move(storeFolder), kStoreBudget) {}
+
+bool SpriteCache::Make(const Source& src, int w, int h, PixelBuffer& out) {
+    // Tiny pictures rasterise about as fast as a file is opened.
+    bool large = static_cast<long long>(w) * h >= kStoreArea && store_.enabled();
+    std::uint64_t key = large ? PictureStore::KeyFor(src.svg, w, h) : 0;
+    if (large && store_.Load(key, w, h, out)) {
+        ++stored_;
+        return true;
+    }
+    if (!rasteriser_.Rasterise(src.svg, w, h, out)) return false;
+    ++rasterised_;
+    if (large) store_.Save(key, out);
+    return true;
+}
 
 SpriteCache::~SpriteCache() {
     for (auto& [key, e] : entries_)
@@ -129,12 +149,11 @@ SpriteCache::Entry* SpriteCache::Master(const std::string& name, Source& src, in
     int mw = std::clamp(static_cast<int>(std::ceil(src.natural.x * s)), 1, kMaxSide);
     int mh = std::clamp(static_cast<int>(std::ceil(src.natural.y * s)), 1, kMaxSide);
     Entry e;
-    if (!rasteriser_.Rasterise(src.svg, mw, mh, e.pic.pixels)) {
+    if (!Make(src, mw, mh, e.pic.pixels)) {
         if (log_) log_->Write("Sprite '" + name + "' couldn't be drawn: " + SDL_GetError());
         src.missing = true;
         return nullptr;
     }
-    ++rasterised_;
     e.name = name;
     e.w = mw;
     e.h = mh;
@@ -146,12 +165,11 @@ SpriteCache::Entry* SpriteCache::Master(const std::string& name, Source& src, in
 SpriteCache::Entry* SpriteCache::Direct(const std::string& name, Source& src, int w, int h,
                                         std::uint64_t key) {
     Entry e;
-    if (!rasteriser_.Rasterise(src.svg, w, h, e.pic.pixels)) {
+    if (!Make(src, w, h, e.pic.pixels)) {
         if (log_) log_->Write("Sprite '" + name + "' couldn't be drawn: " + SDL_GetError());
         src.missing = true;
         return nullptr;
     }
-    ++rasterised_;
     e.name = name;
     e.w = w;
     e.h = h;

@@ -10,6 +10,7 @@
 #include "platform/Math.h"
 #include "platform/sdl/Compositor.h"
 
+#include "platform/sdl/PictureStore.h"
 #include "platform/sdl/Rasteriser.h"
 
 #include <cstdint>
@@ -33,8 +34,10 @@ struct Picture {
 
 class SpriteCache {
 public:
-    // `helpers`: threads that rasterise bands of large pictures (-1: from the machine's cores).
-    SpriteCache(std::filesystem::path spritesFolder, std::size_t budgetBytes, int helpers = -1);
+    // `helpers`: threads that rasterise bands of large pictures (-1: from the machine's cores);
+    // `storeFolder`: where large pictures are kept between runs (empty: nowhere).
+    SpriteCache(std::filesystem::path spritesFolder, std::size_t budgetBytes, int helpers = -1,
+                std::filesystem::path storeFolder = {});
     ~SpriteCache();
     SpriteCache(const SpriteCache&) = delete;
     SpriteCache& operator=(const SpriteCache&) = delete;
@@ -58,6 +61,7 @@ public:
     std::size_t bytes() const { return bytes_; }
     std::size_t count() const { return entries_.size(); }
     int rasterised() const { return rasterised_; } // SVG rasterisations so far
+    int stored() const { return stored_; }         // large pictures read back from the store
     int masters() const;                           // masters held now
 
 private:
@@ -80,6 +84,7 @@ private:
     Entry* Exact(const std::string& name, Entry& master, int w, int h, std::uint64_t key);
     Entry* Direct(const std::string& name, Source& src, int w, int h, std::uint64_t key);
     Entry& Store(std::uint64_t key, Entry e);
+    bool Make(const Source& src, int w, int h, PixelBuffer& out);
     void Free(Entry& e);
 
     std::filesystem::path folder_;
@@ -92,7 +97,9 @@ private:
     std::uint64_t frame_ = 1;
     std::uint64_t serial_ = 0;
     int rasterised_ = 0;
+    int stored_ = 0;
     Rasteriser rasteriser_;
+    PictureStore store_;
 };
 
 } // namespace mb::sdl
