@@ -4,6 +4,7 @@
 #include "ads_audio/SoundBase.h"
 #include "board/Square.h"
 #include "flow/AnimationManager.h"
+#include "flow/Counter_.h"
 #include "flow/LevelManager.h"
 #include "match/Item.h"
 #include "platform/Engine.h"
@@ -432,13 +433,14 @@ std::string Driver::Dump() {
     visibleChildren(engine_.FindRoot("CanvasGlobal"));
     if (lm && lm->Level) visibleChildren(lm->Level->Find("Canvas"));
     member("popups", JsonArray(popups, Escape));
-    // Head-up labels: visible texts of the level screen outside its popups.
+    // Head-up labels: visible counters of the level screen outside its popups.
     std::string labels = "{";
     if (lm && lm->Level && lm->Level->activeInHierarchy())
         if (Object* canvas = lm->Level->Find("Canvas"))
             for (Text* t : canvas->GetComponentsInChildren<Text>()) {
                 Object& o = t->gameObject();
-                if (!t->enabled || o.GetComponentInParent<AnimationManager>()) continue;
+                if (!t->enabled || !o.GetComponent<Counter_>() || o.GetComponentInParent<AnimationManager>())
+                    continue;
                 if (labels.size() > 1) labels += ",";
                 labels += Escape(o.name) + ":" + Escape(t->text);
             }

@@ -42,22 +42,6 @@ void LevelManager::OnDestroy() {
     if (Instance == this) Instance = nullptr;
 }
 
-BoostIcon* LevelManager::ActivatedBoost() const {
-    return activatedBoost ? activatedBoost.get() : emptyBoostIcon.get();
-}
-
-void LevelManager::ActivatedBoost(BoostIcon* value) {
-    if (!value) {
-        UnLockBoosts();
-    }
-    activatedBoost = value;
-    if (value) LockBoosts();
-    if (value && (value->type == BoostType::ExtraMoves || value->type == BoostType::ExtraTime)) {
-        Limit += limitType == LIMIT::MOVES ? 5 : 30;
-        ActivatedBoost(nullptr);
-    }
-}
-
 void LevelManager::LockBoosts() {
     for (auto& b : InGameBoosts)
         if (b && b.get() != activatedBoost.get()) b->LockBoost();
@@ -128,6 +112,16 @@ void LevelManager::HandleInput() {
     if (in.GetMouseButtonDown(0)) {
         Item* item = itemUnderPointer();
         if (!item || DragBlocked() || gameStatus() != GameState::Playing) return;
+        BoostType armed = ActivatedBoost() ? ActivatedBoost()->type : BoostType::None;
+        if (armed == BoostType::Bomb && item->currentType != ItemsTypes::BOMB &&
+            item->currentType != ItemsTypes::INGREDIENT) {
+            FireBombBoost(*item);
+            return;
+        }
+        if (armed == BoostType::Random_color && item->currentType != ItemsTypes::BOMB) {
+            FireRandomColorBoost(*item);
+            return;
+        }
         Square* sq = item->square.get();
         if (sq && sq->type == SquareTypes::WIREBLOCK) return;
         item->dragThis = true;

@@ -147,13 +147,6 @@ public:
     // Selections of the pre-win sequence and the boosts.
     std::vector<Item*> GetRandomItems(int count);
     std::vector<Item*> GetAllExtaItems() const;
-    // --- level-flow operations the match engine calls (match/FlowPending.cpp until the level
-    //     flow defines them)
-    void CheckWinLose();
-    std::vector<Item*> GetIngredients(int i) const;
-    void CheckIngredient();
-    std::vector<Square*> GetBottomRow() const;
-    void SetPreBoosts();
     // --- end of the match engine's block
 
     // --- score and goals (flow/Score.cpp, flow/Goals.cpp)
@@ -161,6 +154,41 @@ public:
     void CheckCollectedTarget(Object* piece);
     // Plays a clip of the sound bank by its field name ("click", "swish[0]", "destroy" = random).
     void PlaySound(const std::string& clip);
+
+    // ==== level flow: score, goals, end of level, boosts (flow/Score.cpp, flow/Goals.cpp,
+    // flow/PreWin.cpp, flow/Boosts.cpp) ====
+    void UpdateBar();
+    void CheckStars();
+    // The goal of this level is reached (the limit aside); a score goal never is.
+    bool IsTargetMet() const;
+    // The win/loss test; ingredients that reached the bottom queued for removal; the ingredient
+    // pieces of a goal slot on the board.
+    void CheckWinLose();
+    void CheckIngredient();
+    std::vector<Square*> GetBottomRow() const;
+    std::vector<Item*> GetIngredients(int slot) const;
+    // Sets up goal panels for the loaded level (the head-up display, and the pre-play popup with
+    // its own panels): two slots of one colour or kind merge, a lone icon is centred.
+    void SetUpGoalPanels(Object* ingr, Object* blocks, Object* scoreTarget, float icon1X, float icon2X);
+    // The pre-play boosts picked in "MenuPlay", applied once the board has its items.
+    void SetPreBoosts();
+    // The armed bomb and colour-change tools fired on the tapped item's cell.
+    void FireBombBoost(Item& item);
+    void FireRandomColorBoost(Item& item);
+    // The clock of timed levels, the pre-win sequence and the flight of a counted piece to its
+    // goal panel, each a timed routine on the controller.
+    Routine TimeTick();
+    Routine PreWinAnimationsCor();
+    Routine StartAnimateIngredient(Ref<Object> copy, int slot);
+    RoutineHandle levelClock;
+    RoutineHandle preWinSequence;
+    // UI helpers: an element of the level's "Canvas" by path; the world point under a UI element.
+    Object* FindInLevelCanvas(const std::string& path) const;
+    Vector3 UiToWorld(const Object& ui) const;
+    Vector3 WorldToUi(Vector3 world) const;
+    // Opens the boost shop on the offers of one kind.
+    void ShowBoostShop(BoostType kind);
+    // ==== end of level flow ====
 
     // --- states and screens (flow/GameStates.cpp)
     void EnableMap(bool enable);

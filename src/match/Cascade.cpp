@@ -7,6 +7,8 @@
 #include "platform/Animation.h"
 #include "platform/Engine.h"
 
+#include <utility>
+
 namespace mb {
 
 namespace {
@@ -43,7 +45,10 @@ Routine LevelManager::FallingDown() {
         }
         if (!combinedItems.empty()) ++combo;
 
-        for (const auto& group : combinedItems) {
+        // The groups of this pass, kept apart from the list: a special member's wait lets other
+        // routines run, and any of them may scan the board again.
+        const auto groups = combinedItems;
+        for (const auto& group : groups) {
             // Lines the player did not make earn a random special, one per pass.
             if (!Exists(lastDraggedItem)) {
                 const int n = static_cast<int>(group.size());
@@ -67,9 +72,8 @@ Routine LevelManager::FallingDown() {
                 }
             }
         }
-        for (auto& queued : destroyAnyway)
+        for (auto& queued : std::exchange(destroyAnyway, {}))
             if (Item* q = queued.get()) q->DestroyItem(true, "", true);
-        destroyAnyway.clear();
 
         if (Exists(lastDraggedItem)) {
             if (CheckExtraPackage(GetMatches(FindSeparating::HORIZONTAL, 3)) && Exists(lastDraggedItem)) {

@@ -47,6 +47,10 @@ void ShowBriefly::OnEnable() {
     StartRoutine(HideLater());
 }
 
+void ShowBriefly::OnDisable() {
+    gameObject().SetActive(false);
+}
+
 Routine ShowBriefly::HideLater() {
     co_await WaitSeconds(seconds);
     gameObject().SetActive(false);

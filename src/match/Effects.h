@@ -27,11 +27,13 @@ public:
 };
 
 // A banner or word of the level screen that hides itself a moment after it is shown (the praise
-// words, the no-more-matches banner). Showing it again while it is up changes nothing.
+// words, the no-more-matches banner). Showing it again while it is up changes nothing; hiding the
+// level screen hides it for good, so it never pops up again on the next level.
 class ShowBriefly : public Behaviour {
 public:
     double seconds = 1.5;
     void OnEnable() override;
+    void OnDisable() override;
 
 private:
     Routine HideLater();

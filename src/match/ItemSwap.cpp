@@ -86,17 +86,14 @@ Routine Item::SwitchingCor() {
         ResetDrag();
         co_return;
     }
-    bool backMove = false;
     l.DragBlocked(true);
 
     // Tentative exchange: the lines are measured with each item at its new place.
     other->item = this;
     own->item = partner;
     const int matchesInThisItem = static_cast<int>(other->FindMatchesAround(FindSeparating::NONE, 3).size());
-    const int matchesHereOneColor = matchesInThisItem;
     const int matchesInNeithborItem =
         static_cast<int>(own->FindMatchesAround(FindSeparating::NONE, 3).size());
-    (void)matchesHereOneColor;
     const int S = matchesInThisItem, N = matchesInNeithborItem;
     const bool thisItemHaveMatch = N < 4 && S > 3;
     const ItemsTypes mine = currentType, theirs = partner->currentType;
@@ -121,8 +118,10 @@ Routine Item::SwitchingCor() {
         co_await NextPhysicsStep();
     }
     if (!partner || !own || !other) {
-        // Only something outside the game can remove a swapping item; give the input back.
-        if (own && own->item == nullptr) own->item = this;
+        // Only something outside the game can remove a swapping item: the dragged one goes back
+        // to its own square and the input is given back.
+        if (other && other->item == this) other->item = nullptr;
+        if (own && !own->item) own->item = this;
         l.DragBlocked(false);
         ResetDrag();
         co_return;
@@ -138,7 +137,6 @@ Routine Item::SwitchingCor() {
     if (refused) {
         own->item = this;
         other->item = partner;
-        backMove = true;
         l.PlaySound("wrongMatch");
         startTime = Now();
         distCovered = 0;
@@ -148,7 +146,6 @@ Routine Item::SwitchingCor() {
             if (partner) partner->gameObject().SetPosition(Vector3::Lerp(startPos, from, distCovered));
             co_await NextPhysicsStep();
         }
-        (void)backMove;
         l.DragBlocked(false);
         ResetDrag();
         co_return;

@@ -6,6 +6,7 @@
 #include "match/ItemRun.h"
 #include "platform/Engine.h"
 
+#include <algorithm>
 #include <array>
 
 namespace mb {
@@ -73,14 +74,19 @@ const std::vector<std::vector<Ref<Item>>>& LevelManager::GetMatches(FindSeparati
     // The scan reads the board once into a flat grid; it finds exactly the runs, in the order,
     // that FindMatchesAround on each square would, without a lookup per step.
     std::array<ScanCell, static_cast<std::size_t>(kMaxBoardSide) * kMaxBoardSide> cells;
+    const std::size_t n =
+        std::min(squaresArray.size(), static_cast<std::size_t>(C) * static_cast<std::size_t>(R));
+    for (std::size_t i = n; i < static_cast<std::size_t>(C) * static_cast<std::size_t>(R); ++i)
+        cells[i] = {nullptr, 0, false, false};
     for (int row = 0; row < R; ++row)
         for (int col = 0; col < C; ++col) {
-            Square* s = GetSquare(col, row);
+            const auto i = static_cast<std::size_t>(col + row * C);
+            if (i >= n) continue;
+            Square* s = squaresArray[i].get();
             Item* it = s ? s->item.get() : nullptr;
-            cells[static_cast<std::size_t>(col + row * C)] = {it, it ? it->color() : 0, s != nullptr,
-                                                              it && !it->destroying &&
-                                                                  it->currentType != ItemsTypes::INGREDIENT &&
-                                                                  (!onlyFalling || it->justCreatedItem)};
+            cells[i] = {it, it ? it->color() : 0, s != nullptr,
+                        it && !it->destroying && it->currentType != ItemsTypes::INGREDIENT &&
+                            (!onlyFalling || it->justCreatedItem)};
         }
     auto at = [&](int col, int row) -> const ScanCell& {
         return cells[static_cast<std::size_t>(col + row * C)];

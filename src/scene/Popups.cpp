@@ -2,6 +2,7 @@
 // button wiring; the shop data; the screen buttons for settings and pause; the store's card.
 #include "flow/AnimationManager.h"
 #include "flow/BoostIcon.h"
+#include "flow/Counter_.h"
 #include "flow/GUIEvents.h"
 #include "flow/LevelManager.h"
 #include "flow/PrePlay.h"
@@ -95,7 +96,9 @@ struct Ui {
     // A label whose number the head-up counters keep up to date (the name picks the number).
     Text& Counter(Object& parent, const std::string& name, float x, float y, float w, float h, int size,
                   Color color = Color::White()) {
-        return Label(parent, name, "", x, y, w, h, size, color);
+        Text& t = Label(parent, name, "", x, y, w, h, size, color);
+        t.gameObject().AddComponent<Counter_>();
+        return t;
     }
     // A gem price: the number in "Price" with a gem beside it.
     Text& Price(Object& parent, const std::string& text, float x, float y, int size = 40) {

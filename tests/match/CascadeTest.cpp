@@ -5,6 +5,8 @@
 
 #include "platform/Render.h"
 
+#include <set>
+
 namespace mb {
 namespace {
 
@@ -157,6 +159,31 @@ TEST_F(Cascade, RefillStopsUnderSolidBlocksButALevelStartFillsThere) {
     EXPECT_TRUE(At(1, 3)->justCreatedItem);
 }
 
+TEST_F(Cascade, ColumnUnderASolidBlockIsFilledBySlidesWhileTheOthersAreRefilled) {
+    Level("MODE 0\nSIZE 4/4\nLIMIT 0/30\nCOLOR LIMIT 6\nSTARS 100000/200000/300000\n"
+          "10 14 10 10\n10 10 10 10\n10 10 10 10\n10 10 10 10\n",
+          4, 4);
+    // The line is made in the bottom row, away from the solid block, which therefore stays.
+    Place("1 . 2 3\n2 4 3 1\n3 0 1 2\n0 4 0 3\n");
+    std::set<const Item*> seen;
+    for (Item* it : engine->All<Item>())
+        seen.insert(it);
+    std::vector<int> createdIn; // the column of every item made after the placement
+    Run("swap 1 2 1 3");
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            for (Item* it : engine->All<Item>())
+                if (seen.insert(it).second) createdIn.push_back(it->square->col);
+            return !lm().DragBlocked();
+        },
+        30));
+    ASSERT_EQ(Sq(1, 0)->type, SquareTypes::SOLIDBLOCK);
+    EXPECT_FALSE(createdIn.empty()) << "the columns beside it were refilled";
+    EXPECT_EQ(std::count(createdIn.begin(), createdIn.end(), 1), 0)
+        << "never a new item under the solid block";
+    EXPECT_NE(At(1, 1), nullptr) << "the cell under the solid block was filled by a slide";
+}
+
 TEST_F(Cascade, IngredientsSpawnOnlyWhereAndAsMuchAsNeededAndLeaveAtTheBottom) {
     // Two of ingredient 1 are wanted; with one move left every new item that may be one is one.
     Level("MODE 2\nSIZE 4/5\nLIMIT 0/1\nCOLOR LIMIT 4\nSTARS 100000/200000/300000\nCOLLECT COUNT 2\n"
@@ -229,6 +256,9 @@ TEST_F(Cascade, ThreePassesEarnAPraiseWordOneDoesNot) {
         for (Object* w : lm().gratzWords)
             shown += w->activeSelf();
         EXPECT_EQ(shown, k.praised ? 1 : 0);
+        Run("wait 1.6");
+        for (Object* w : lm().gratzWords)
+            EXPECT_FALSE(w->activeSelf()) << "praise words hide themselves";
         // Three waves: the swap's column, the row it closes up, and the row that closes up after.
         if (k.praised) {
             EXPECT_EQ(Gone(tracked), ". . . . . .\nx . . . . .\n. x x . . .\nx . . x x .\nx x x . . .\n");

@@ -3,9 +3,9 @@
 #include "match/MatchFixture.h"
 
 #include "platform/Random.h"
+#include "platform/Render.h"
 
 #include <fstream>
-#include <regex>
 
 namespace mb {
 namespace {
@@ -87,7 +87,7 @@ TEST_F(Soak, TwoThousandRandomSwapsLeaveEveryRestingBoardSound) {
     for (int n : levels) {
         std::string text = ShippedLevel(n);
         ASSERT_FALSE(text.empty()) << n;
-        if (n != 10) text = std::regex_replace(text, std::regex("^MODE [0-9]+"), "MODE 0");
+        if (n != 10 && text.rfind("MODE ", 0) == 0) text[5] = '0'; // the goal digit of the first line
         Make(static_cast<std::uint64_t>(n));
         WriteLevel(n, text);
         PlayLevel(n);
@@ -101,6 +101,7 @@ TEST_F(Soak, TwoThousandRandomSwapsLeaveEveryRestingBoardSound) {
             // never met.
             lm().Limit = 30;
             lm().ingrCountTarget = wanted;
+            lm().star1 = 1 << 30; // goals count now: no first star, no win while the soak plays
             std::vector<Move> moves = LegalMoves();
             if (moves.empty()) {
                 // No move: the hint finder reshuffles the board within a second.
@@ -121,6 +122,53 @@ TEST_F(Soak, TwoThousandRandomSwapsLeaveEveryRestingBoardSound) {
         total += done;
     }
     EXPECT_GE(total, kSwaps);
+}
+
+// The same play at a windowed frame rate: frames of 1/144 s, most of them without a physics step,
+// so the removal routines (which resume at physics steps) and the cascade (which waits in game
+// time, frame by frame) meet in every possible order. An item that left its special behind after
+// the cascade had let others fall into its square would leave one of them orphaned here.
+TEST_F(Soak, FastFramesLeaveEveryRestingBoardSoundToo) {
+    std::string text = ShippedLevel(8);
+    text[5] = '0';
+    WriteLevel(8, text);
+    PlayLevel(8);
+    Random pick(5);
+    Camera* cam = engine->mainCamera();
+    auto screen = [&](int c, int r) {
+        return cam->WorldToScreenPoint(lm().GetSquare(c, r)->gameObject().position());
+    };
+    auto still = [&] { return BoardIsStill(*engine); };
+    auto frames = [&](auto&& until, double seconds) {
+        for (double t = 0; t < seconds; t += 1.0 / 144) {
+            if (until()) return true;
+            engine->RunFrame(1.0 / 144);
+        }
+        return until();
+    };
+    int swaps = 0;
+    for (int round = 0; round < 400 && swaps < 300; ++round) {
+        ASSERT_TRUE(frames(still, 60));
+        ExpectRestingBoard(8, swaps);
+        if (HasFatalFailure()) return;
+        lm().Limit = 30;
+        auto moves = LegalMoves();
+        if (moves.empty()) {
+            frames([] { return false; }, 1.2);
+            continue;
+        }
+        const Move m = moves[static_cast<std::size_t>(pick.Range(0, static_cast<int>(moves.size())))];
+        Input& in = engine->input();
+        const Vector2 a = screen(m.c1, m.r1), b = screen(m.c2, m.r2);
+        in.PointerDown(a);
+        engine->RunFrame(1.0 / 144);
+        in.PointerMove(a + (b - a) * 0.5f);
+        engine->RunFrame(1.0 / 144);
+        in.PointerUp(b);
+        engine->RunFrame(1.0 / 144);
+        ++swaps;
+    }
+    EXPECT_GE(swaps, 300);
 }
 
 } // namespace

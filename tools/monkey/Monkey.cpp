@@ -83,7 +83,7 @@ private:
             if (Object* r = e.FindRoot(root))
                 for (Object* c : r->children())
                     if (c->activeSelf()) open.push_back(c->name);
-        if (LevelManager::THIS && LevelManager::THIS->Level)
+        if (LevelManager::THIS && LevelManager::THIS->Level && LevelManager::THIS->Level->activeSelf())
             if (Object* canvas = LevelManager::THIS->Level->Find("Canvas"))
                 for (Object* c : canvas->children())
                     if (c->activeSelf() && c->name != "Background") open.push_back(c->name);
