@@ -1,4 +1,5 @@
 // Sprite names and sizes, and the conversion of synthesised sound to the mixer's format.
+#include "platform/Audio.h"
 #include "platform/Synth.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SpriteCache.h"
@@ -6,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
 
 namespace mb::sdl {
 namespace {
@@ -102,6 +105,92 @@ TEST(SdlAudio, RefusesUnusableBuffersAndVolumes) {
         {0, 0}, {-1, 0}, {0.5f, 64}, {1, 128}, {3, 128}, {std::numeric_limits<float>::quiet_NaN(), 0}};
     for (auto [v, want] : volumes)
         EXPECT_EQ(SdlAudio::MixerVolume(v), want) << v;
+}
+
+// The mixer on SDL's dummy device: it plays in real time, nobody hears it.
+class MixerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        std::string error;
+        if (!audio.Open(error)) GTEST_SKIP() << "no dummy audio device: " << error;
+    }
+    static std::shared_ptr<const AudioBuffer> Tone(int rate, int channels, double seconds) {
+        auto b = std::make_shared<AudioBuffer>();
+        b->sampleRate = rate;
+        b->channels = channels;
+        b->samples.assign(static_cast<std::size_t>(rate * seconds) * channels, 0.25f);
+        return b;
+    }
+    // The chunk the one-shot just started plays (the newest playing channel's).
+    static const Mix_Chunk* Playing() {
+        const Mix_Chunk* found = nullptr;
+        for (int ch = 0; ch < 32; ++ch)
+            if (Mix_Playing(ch)) found = Mix_GetChunk(ch);
+        return found;
+    }
+    SdlAudio audio;
+};
+
+TEST_F(MixerTest, PlaysTheSynthesisersSamplesWhereTheyLie) {
+    auto own = Tone(44100, 2, 0.5);
+    audio.PlayOneShot(AudioClip{"music", own}, 1);
+    const Mix_Chunk* chunk = Playing();
+    ASSERT_NE(chunk, nullptr);
+    EXPECT_EQ(static_cast<const void*>(chunk->abuf), static_cast<const void*>(own->samples.data()));
+    EXPECT_EQ(chunk->alen, own->samples.size() * sizeof(float));
+    EXPECT_EQ(audio.convertedBytes(), 0u);
+    // Another layout is converted once, to the mixer's float stereo.
+    Mix_HaltChannel(-1);
+    auto mono = Tone(22050, 1, 0.5);
+    audio.PlayOneShot(AudioClip{"click", mono}, 1);
+    audio.PlayOneShot(AudioClip{"click", mono}, 1);
+    chunk = Playing();
+    ASSERT_NE(chunk, nullptr);
+    EXPECT_NEAR(static_cast<double>(chunk->alen), 44100 * 0.5 * 2 * sizeof(float), 64.0);
+    EXPECT_EQ(audio.convertedBytes(), chunk->alen);
+    EXPECT_EQ(audio.chunkCount(), 2u);
+}
+
+TEST_F(MixerTest, HoldsSamplesWhileTheyPlayAndLetsGoAfter) {
+    auto buffer = Tone(44100, 2, 2);
+    std::weak_ptr<const AudioBuffer> watch = buffer;
+    {
+        AudioClip clip{"music", std::move(buffer)};
+        audio.PlayOneShot(clip, 1);
+    } // the clip (and with it the game's hold on the samples) is gone while they play
+    audio.Sweep();
+    EXPECT_FALSE(watch.expired());
+    EXPECT_EQ(audio.chunkCount(), 1u);
+    Mix_HaltChannel(-1);
+    audio.Sweep();
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(audio.chunkCount(), 0u);
+}
+
+TEST_F(MixerTest, ABufferAtAReusedAddressIsANewSound) {
+    // Two buffers, one after the other, in the same storage: the second must not play the
+    // first one's converted samples.
+    alignas(AudioBuffer) static unsigned char storage[sizeof(AudioBuffer)];
+    auto make = [&](double seconds) {
+        auto* b = new (storage) AudioBuffer;
+        b->sampleRate = 22050;
+        b->samples.assign(static_cast<std::size_t>(22050 * seconds) * 2, 0.1f);
+        return std::shared_ptr<const AudioBuffer>(b, [](const AudioBuffer* p) { p->~AudioBuffer(); });
+    };
+    auto first = make(0.25);
+    audio.PlayOneShot(AudioClip{"a", first}, 1);
+    ASSERT_NE(Playing(), nullptr);
+    Uint32 firstLength = Playing()->alen;
+    first.reset();
+    auto second = make(1.0);
+    audio.PlayOneShot(AudioClip{"b", second}, 1);
+    ASSERT_NE(Playing(), nullptr);
+    EXPECT_NEAR(static_cast<double>(Playing()->alen), 4.0 * firstLength, 64.0);
+    second.reset();
+    Mix_HaltChannel(-1);
+    audio.Sweep();
+    EXPECT_EQ(audio.chunkCount(), 0u);
 }
 
 } // namespace

@@ -61,6 +61,7 @@ protected:
         WriteSquare(assets / "sprites" / "blue.svg", "#0000ff");
         WriteSquare(assets / "sprites" / "house_ad.svg", "#00ff00");
         SdlOptions options;
+        options.pictureCache = fs::path(); // nothing kept between runs
         options.assetFolder = assets;
         std::string error;
         auto b = SdlWindowBackend::Create(options, error);
@@ -190,30 +191,20 @@ TEST_F(WindowTest, PartialRepaintsLeaveTheSamePictureAsAFullOne) {
     EXPECT_EQ(backend->painter().stats().frames, painted);
 }
 
-TEST_F(WindowTest, ABigPictureShowsAPreviewThenSharpens) {
+TEST_F(WindowTest, ABigPictureIsSharpOnItsFirstFrameAndHoldsNoMaster) {
     std::ofstream(assets / "sprites" / "backdrop.svg")
         << R"(<svg xmlns="http://www.w3.org/2000/svg" width="720" height="1280"><rect width="360" height="1280" )"
         << R"(fill="#ff0000"/><rect x="360" width="360" height="1280" fill="#0000ff"/></svg>)";
     Sprite("backdrop", {0, 0, 0}).size = {9, 16}; // the whole screen
     Frame();
-    EXPECT_EQ(Pixel(100, 100), 0xff0000u); // drawn at once, from the preview
+    EXPECT_EQ(Pixel(100, 100), 0xff0000u);
+    EXPECT_EQ(Pixel(600, 1200), 0x0000ffu);
     auto& sprites = backend->painter().sprites();
-    int before = sprites.rasterised();
-    for (int i = 0; i < 1000 && sprites.pending() > 0; ++i) {
-        SDL_Delay(2);
+    EXPECT_EQ(sprites.masters(), 0); // rasterised at its size, not as a master and a copy
+    int rasterised = sprites.rasterised();
+    for (int i = 0; i < 5; ++i)
         Frame();
-    }
-    EXPECT_EQ(sprites.pending(), 0);
-    EXPECT_EQ(sprites.rasterised(), before + 1); // the full picture came in
-    Frame();
-    std::vector<std::uint32_t> partial, full;
-    int w = 0, h = 0;
-    ASSERT_TRUE(backend->ReadWindow(partial, w, h));
-    backend->RequestFullPaint();
-    Frame();
-    ASSERT_TRUE(backend->ReadWindow(full, w, h));
-    EXPECT_EQ(partial, full);
-    EXPECT_EQ(Pixel(600, 100), 0x0000ffu);
+    EXPECT_EQ(sprites.rasterised(), rasterised); // steady frames never rasterise
 }
 
 TEST_F(WindowTest, MouseAndTouchBecomeThePointerInLogicalPixels) {

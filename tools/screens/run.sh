@@ -90,15 +90,16 @@ if [ -n "$shot" ]; then
   fi
 fi
 stamp() { awk -v k="$1" '$1 == "moonbrook-timing:" && $2 == k {split($3, a, "."); print a[1]; exit}' "$work/stderr"; }
-shown=$(stamp window-shown)
-first=$(stamp first-frame)
-shown_ms="?"
-first_ms="?"
-[ -n "$shown" ] && shown_ms=$(( shown - start ))
-[ -n "$first" ] && first_ms=$(( first - start ))
+since() { local t; t=$(stamp "$1"); if [ -n "$t" ]; then echo $(( t - start )); else echo "?"; fi; }
+# CPU used by then: the main thread's and the whole process's (the sound loader runs beside it).
+cpuat() { awk -v k="$1" '$1 == "moonbrook-timing:" && $2 == k && $4 == "cpu" {printf "%.0f/%.0f", $5, $6; exit}' "$work/stderr"; }
+shown_ms=$(since window-shown)
+first_ms=$(since first-frame)
 cpu=$(awk -v d=$((t1 - t0)) -v hz="$hz" -v s="$seconds" 'BEGIN {printf "%.1f", 100 * d / hz / s}')
-echo "window mapped:  ${shown_ms} ms after start (seen by xdotool at ${mapped} ms)"
-echo "first frame:    ${first_ms} ms after start"
+echo "window mapped:  ${shown_ms} ms after start (seen by xdotool at ${mapped} ms), cpu $(cpuat window-shown) ms"
+echo "                main $(since backend-start) ms, video $(since video-ready) ms, backend ready $(since backend-ready) ms"
+echo "first frame:    ${first_ms} ms after start (its painting began at $(since first-render) ms), cpu $(cpuat first-frame) ms"
 echo "resident:       $((rss / 1024)) MB now, $((hwm / 1024)) MB at most"
 echo "cpu:            ${cpu} % of one core over ${seconds} s (after ${warmup} s)"
+grep "moonbrook-timing: caches" "$work/stderr" | tail -n 1 | sed 's/^moonbrook-timing: /                /' || true
 grep -v "moonbrook-timing" "$work/stderr" | head -n 20 >&2 || true

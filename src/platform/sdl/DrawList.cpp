@@ -100,7 +100,8 @@ void DrawListBuilder::Build(Engine& engine, const Viewport& vp, AdOverlay overla
         Object& o = c->gameObject();
         if (!o.activeInHierarchy()) continue;
         bool nested = false;
-        for (Object* p = o.parent(); p && !nested; p = p->parent()) nested = p->GetComponent<Canvas>() != nullptr;
+        for (Object* p = o.parent(); p && !nested; p = p->parent())
+            nested = p->GetComponent<Canvas>() != nullptr;
         if (!nested) canvases_.emplace_back(c->sortingOrder, &o);
     }
     std::stable_sort(canvases_.begin(), canvases_.end(),

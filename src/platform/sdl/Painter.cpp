@@ -45,8 +45,8 @@ const FrameEntry* Find(const std::vector<FrameEntry>* sorted, std::uint64_t id) 
 }
 } // namespace
 
-Painter::Painter(const std::filesystem::path& assetFolder)
-    : sprites_(assetFolder / "sprites", kSpriteBudget), texts_(assetFolder, kTextBudget) {}
+Painter::Painter(const std::filesystem::path& assetFolder, const std::filesystem::path& pictureCache)
+    : sprites_(assetFolder / "sprites", kSpriteBudget, -1, pictureCache), texts_(assetFolder, kTextBudget) {}
 
 bool Painter::ResolveSprite(const DrawCmd& c, bool exactAlways, const FrameEntry* was, Blit& b,
                             FrameEntry& e) {
@@ -85,8 +85,9 @@ bool Painter::ResolveSprite(const DrawCmd& c, bool exactAlways, const FrameEntry
     // A size held for two frames is worth its own picture; a size that changes every frame
     // (a scale animation) is drawn scaled from the master.
     bool settled = was && was->sizeKey == e.sizeKey;
+    bool changing = was && !settled && !exactAlways;
     const Picture* pic =
-        sprites_.Get(*c.name, w, h, exactAlways || settled || w * h <= kAlwaysExactArea, !exactAlways);
+        sprites_.Get(*c.name, w, h, exactAlways || settled || w * h <= kAlwaysExactArea, changing);
     if (!pic) return false;
     const PixelBuffer& px = pic->pixels;
     b.pic = &px;
@@ -217,7 +218,6 @@ bool Painter::Paint(const std::vector<DrawCmd>& cmds, const Viewport& vp, Color 
     painted.clear();
     sprites_.SetLog(&log);
     texts_.SetLog(&log);
-    sprites_.Poll();
     Resolve(cmds, vp, false, havePrevious_ ? &before_ : nullptr, blits_, after_);
     bool sameSetup = havePrevious_ && vp == lastViewport_ && background == lastBackground_;
     if (!full && sameSetup) {
@@ -258,7 +258,6 @@ void Painter::PaintAll(const std::vector<DrawCmd>& cmds, const Viewport& vp, Col
                        std::uint32_t* target, int stride) {
     sprites_.SetLog(&log);
     texts_.SetLog(&log);
-    sprites_.Flush(); // a screenshot shows every picture sharp
     std::vector<Blit> blits;
     std::vector<FrameEntry> entries;
     Resolve(cmds, vp, true, nullptr, blits, entries);

@@ -28,7 +28,8 @@ struct PaintStats {
 
 class Painter {
 public:
-    explicit Painter(const std::filesystem::path& assetFolder);
+    // `pictureCache`: the folder large pictures are kept in between runs (empty: none).
+    Painter(const std::filesystem::path& assetFolder, const std::filesystem::path& pictureCache = {});
 
     // Paints the changes since the last call into `target` (vp.outputW x vp.outputH XRGB,
     // `stride` pixels a row), everything when `full`. `painted` gets the rectangles touched;

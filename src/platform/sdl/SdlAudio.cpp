@@ -13,13 +13,18 @@ namespace {
 constexpr int kChannels = 32;
 constexpr int kSourceChannels = 6; // channels 0..5 belong to sources; one-shots take the rest
 constexpr int kEffectGroup = 1;
+constexpr unsigned kSweepTicks = 120; // frames between looks for sounds nobody holds
+
+bool SameOwner(const std::weak_ptr<const AudioBuffer>& a, const std::shared_ptr<const AudioBuffer>& b) {
+    return !a.owner_before(b) && !b.owner_before(a);
+}
 } // namespace
 
 SdlAudio::~SdlAudio() {
     if (!open_) return;
     Mix_HaltChannel(-1);
     for (auto& [key, c] : chunks_)
-        Mix_FreeChunk(c.chunk); // the samples are ours (QuickLoad), freed with the vector
+        Mix_FreeChunk(c.chunk); // the samples aren't the mixer's (QuickLoad): it frees only the header
     chunks_.clear();
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -30,8 +35,9 @@ bool SdlAudio::Open(std::string& error) {
         error = SDL_GetError();
         return false;
     }
-    // The mixer keeps exactly this format; SDL converts for the device.
-    if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
+    // The synthesiser's own layout, kept exactly (SDL converts for the device), so its buffers
+    // play without a copy.
+    if (Mix_OpenAudioDevice(44100, AUDIO_F32SYS, 2, 1024, nullptr, 0) != 0) {
         error = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
@@ -88,16 +94,63 @@ std::vector<std::uint8_t> SdlAudio::Convert(const AudioBuffer& b, SDL_AudioForma
     return out;
 }
 
+bool SdlAudio::PlaysInPlace(const AudioBuffer& b, SDL_AudioFormat format, int rate, int channels) {
+    return format == AUDIO_F32SYS && b.sampleRate == rate && b.channels == channels && channels > 0 &&
+           !b.samples.empty() && b.samples.size() % static_cast<std::size_t>(channels) == 0 &&
+           b.samples.size() * sizeof(float) <= 0xffffffffu; // a chunk's length is 32 bits
+}
+
 Mix_Chunk* SdlAudio::ChunkFor(const std::shared_ptr<const AudioBuffer>& buffer) {
     if (!buffer) return nullptr;
     auto it = chunks_.find(buffer.get());
-    if (it != chunks_.end()) return it->second.chunk;
+    if (it != chunks_.end()) {
+        if (SameOwner(it->second.source, buffer)) return it->second.chunk;
+        // The old buffer is gone and a new one took its address (only a converted chunk can be
+        // outlived so; freeing it stops any channel still playing it).
+        Mix_FreeChunk(it->second.chunk);
+        chunks_.erase(it);
+    }
     Chunk c;
-    c.keep = buffer; // holds the address so it can't be reused by another buffer
-    c.data = Convert(*buffer, format_, rate_, channels_);
-    if (!c.data.empty()) c.chunk = Mix_QuickLoad_RAW(c.data.data(), static_cast<Uint32>(c.data.size()));
+    c.source = buffer;
+    if (PlaysInPlace(*buffer, format_, rate_, channels_)) {
+        c.keep = buffer;
+        // The mixer only reads a chunk's samples (we register no effects that would write them).
+        auto* samples = reinterpret_cast<Uint8*>(const_cast<float*>(buffer->samples.data()));
+        c.chunk = Mix_QuickLoad_RAW(samples, static_cast<Uint32>(buffer->samples.size() * sizeof(float)));
+    } else {
+        c.data = Convert(*buffer, format_, rate_, channels_);
+        if (!c.data.empty()) c.chunk = Mix_QuickLoad_RAW(c.data.data(), static_cast<Uint32>(c.data.size()));
+    }
     // A failed buffer is remembered too, so it isn't converted again every time it plays.
     return chunks_.emplace(buffer.get(), std::move(c)).first->second.chunk;
+}
+
+bool SdlAudio::IsPlaying(const Mix_Chunk* chunk) const {
+    if (!chunk) return false;
+    for (int ch = 0; ch < kChannels; ++ch)
+        if (Mix_Playing(ch) && Mix_GetChunk(ch) == chunk) return true;
+    return false;
+}
+
+void SdlAudio::Sweep() {
+    for (auto it = chunks_.begin(); it != chunks_.end();) {
+        Chunk& c = it->second;
+        // Held by nobody but us: the clip has a new buffer, or the clip itself is gone.
+        bool orphan = c.keep ? c.keep.use_count() == 1 : c.source.expired();
+        if (orphan && !IsPlaying(c.chunk)) {
+            Mix_FreeChunk(c.chunk);
+            it = chunks_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+std::size_t SdlAudio::convertedBytes() const {
+    std::size_t n = 0;
+    for (const auto& [key, c] : chunks_)
+        n += c.data.size();
+    return n;
 }
 
 int SdlAudio::FreeEffectChannel() {
@@ -177,6 +230,7 @@ void SdlAudio::UpdateSource(const AudioSource& source) {
 
 void SdlAudio::Tick(Engine& engine) {
     if (!open_) return;
+    if (++ticks_ % kSweepTicks == 0) Sweep();
     for (auto it = sources_.begin(); it != sources_.end();) {
         if (!it->source) {
             Mix_HaltChannel(it->channel);

@@ -2,6 +2,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Render.h"
+#include "platform/sdl/PictureStore.h"
 
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
@@ -24,10 +25,18 @@ namespace {
 constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr double kMaxDelta = 0.1;
 
-double EpochMs() {
+double Ms(clockid_t clock) {
     timespec t{};
-    clock_gettime(CLOCK_REALTIME, &t);
+    clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// One line for tools/screens/run.sh: the wall clock (to compare with the process's start) and
+// the CPU the main thread and the whole process have used so far, which a busy machine
+// disturbs far less.
+void Stamp(const char* what) {
+    std::fprintf(stderr, "moonbrook-timing: %s %.1f cpu %.1f %.1f\n", what, Ms(CLOCK_REALTIME),
+                 Ms(CLOCK_THREAD_CPUTIME_ID), Ms(CLOCK_PROCESS_CPUTIME_ID));
 }
 } // namespace
 
@@ -59,6 +68,11 @@ std::optional<Key> KeyFromSdl(SDL_Keycode key) {
 }
 
 std::unique_ptr<SdlWindowBackend> SdlWindowBackend::Create(const SdlOptions& options, std::string& error) {
+    const bool timing = SDL_getenv("MOONBROOK_TIMING") != nullptr;
+    auto stamp = [&](const char* what) {
+        if (timing) Stamp(what);
+    };
+    stamp("backend-start");
     // We paint into the window's own surface; don't let SDL put a hidden GL renderer behind it.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -79,6 +93,7 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::Create(const SdlOptions& opt
         noDisplay(SDL_GetError());
         return nullptr;
     }
+    stamp("video-ready");
     // When no X or Wayland display answers, SDL may fall back to an invisible offscreen window.
     // That is a display only when asked for by name (tests, benchmarks).
     std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
@@ -89,7 +104,7 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::Create(const SdlOptions& opt
         return nullptr;
     }
     std::unique_ptr<SdlWindowBackend> b(new SdlWindowBackend());
-    b->timing_ = SDL_getenv("MOONBROOK_TIMING") != nullptr;
+    b->timing_ = timing;
 
     int w = options.width > 0 ? options.width : 720;
     int h = options.height > 0 ? options.height : 1280;
@@ -110,7 +125,7 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::Create(const SdlOptions& opt
         return nullptr;
     }
     SDL_SetWindowMinimumSize(b->window_, 180, 320);
-    if (b->timing_) std::fprintf(stderr, "moonbrook-timing: window-shown %.1f\n", EpochMs());
+    stamp("window-shown");
 
     // We paint in software into the window's own surface (shared memory on X11): without a GPU
     // the GL path is a CPU rasteriser that costs more memory and time than painting only what
@@ -127,12 +142,14 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::Create(const SdlOptions& opt
         error = std::string("no font engine: ") + TTF_GetError();
         return nullptr;
     }
-    b->painter_ = std::make_unique<Painter>(options.assetFolder);
+    b->painter_ = std::make_unique<Painter>(
+        options.assetFolder, options.pictureCache ? *options.pictureCache : PictureStore::DefaultFolder());
     b->audio_ = std::make_unique<SdlAudio>();
     std::string audioError;
     if (!b->audio_->Open(audioError) && b->timing_)
         std::fprintf(stderr, "moonbrook: no sound device (%s): running silent\n", audioError.c_str());
     b->open_ = true;
+    stamp("backend-ready");
     return b;
 }
 
@@ -354,6 +371,7 @@ AdOverlay SdlWindowBackend::Overlay(Engine& engine) const {
 }
 
 void SdlWindowBackend::Render(Engine& engine) {
+    if (timing_ && !std::exchange(renderedOnce_, true)) Stamp("first-render");
     engine_ = &engine;
     audio_->Tick(engine);
     if (hidden_) return;
@@ -387,10 +405,22 @@ void SdlWindowBackend::Render(Engine& engine) {
     Color background = camera ? camera->background : Color::Black();
     bool painted = painter_->Paint(cmds_, vp, background, forceFull_, engine.log(), target, stride, painted_);
     forceFull_ = false;
-    if (!painted) return;
-    Present(surface, painted_);
-    if (timing_ && !firstPresented_) std::fprintf(stderr, "moonbrook-timing: first-frame %.1f\n", EpochMs());
-    firstPresented_ = true;
+    if (painted) Present(surface, painted_);
+    if (timing_) ReportTiming();
+}
+
+void SdlWindowBackend::ReportTiming() {
+    if (presented_ > 0 && !firstPresented_) {
+        firstPresented_ = true;
+        Stamp("first-frame");
+    }
+    if (++timedFrames_ % 300 == 0)
+        std::fprintf(
+            stderr,
+            "moonbrook-timing: caches sprites=%zu kB (%zu pictures) texts=%zu kB sound-copies=%zu kB "
+            "(%zu sounds)\n",
+            painter_->sprites().bytes() / 1024, painter_->sprites().count(), painter_->texts().bytes() / 1024,
+            audio_->convertedBytes() / 1024, audio_->chunkCount());
 }
 
 void SdlWindowBackend::Present(SDL_Surface* surface, const std::vector<PixelRect>& rects) {

@@ -40,8 +40,11 @@ public:
 
     // --- tests, benchmarks, tools
     SDL_Window* window() const { return window_; }
+    // The X11 window's id (0 on other systems): what outside tools such as xdotool act on.
+    std::uint64_t nativeWindowId() const;
     Painter& painter() { return *painter_; }
     const SdlAudio& audio() const { return *audio_; }
+    SdlAudio& audio() { return *audio_; }
     bool houseAdShowing() const { return cardUp_; }
     Viewport viewport() const;
     // Runs frames back to back instead of at 60 a second (benchmarks).
@@ -65,6 +68,7 @@ private:
     AdOverlay Overlay(Engine& engine) const;
     void ToggleFullscreen();
     void Present(SDL_Surface* surface, const std::vector<PixelRect>& rects);
+    void ReportTiming();
 
     SDL_Window* window_ = nullptr;
     std::unique_ptr<Painter> painter_;
@@ -95,6 +99,8 @@ private:
     bool forceFull_ = true;
     bool timing_ = false;
     bool firstPresented_ = false;
+    bool renderedOnce_ = false;
+    long timedFrames_ = 0;
     float pixelRatio_ = 1; // drawable pixels per window coordinate
 
     // pointer: which press the game owns, and which the ad card or banner swallowed

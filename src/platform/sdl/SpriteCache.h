@@ -1,26 +1,23 @@
 // Pictures of sprites: "item3" is <assets>/sprites/item3.svg, rasterised with SDL2_image. A
-// master is rasterised once per scale step (powers of sqrt 2), then the exact on-screen sizes are
-// resampled from it and kept, so steady frames blit 1:1 and never rasterise. Least recently used
-// pictures go once the cache passes its byte budget or sit unused for half a minute.
-//
-// A large master (a full-screen background takes tens of milliseconds) first appears as a quick
-// half-resolution preview while a worker thread rasterises it in full; the sharp picture takes
-// its place a few frames later. The worker only turns SVG text into pixels; everything else
-// stays on the main thread.
+// picture whose size changes from frame to frame (a scale animation) is drawn scaled from a
+// master, rasterised once per scale step (powers of sqrt 2); a size that holds gets its own exact
+// picture, resampled from the master or rasterised at that size, so steady frames blit 1:1 and
+// never rasterise. Large pictures seen for the first time are rasterised straight at their size,
+// in bands on several cores (Rasteriser.h). Least recently used pictures go once the cache passes
+// its byte budget or sit unused for half a minute (large masters after a second).
 #pragma once
 
 #include "platform/Math.h"
 #include "platform/sdl/Compositor.h"
 
-#include <condition_variable>
+#include "platform/sdl/PictureStore.h"
+#include "platform/sdl/Rasteriser.h"
+
 #include <cstdint>
-#include <deque>
 #include <filesystem>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -37,7 +34,10 @@ struct Picture {
 
 class SpriteCache {
 public:
-    SpriteCache(std::filesystem::path spritesFolder, std::size_t budgetBytes);
+    // `helpers`: threads that rasterise bands of large pictures (-1: from the machine's cores);
+    // `storeFolder`: where large pictures are kept between runs (empty: nowhere).
+    SpriteCache(std::filesystem::path spritesFolder, std::size_t budgetBytes, int helpers = -1,
+                std::filesystem::path storeFolder = {});
     ~SpriteCache();
     SpriteCache(const SpriteCache&) = delete;
     SpriteCache& operator=(const SpriteCache&) = delete;
@@ -51,15 +51,9 @@ public:
     static std::optional<Vector2> DeclaredSize(std::string_view svg);
 
     // `name` at exactly w x h when that is cached or `makeExact`; else its master, to be drawn
-    // scaled. Null when the sprite can't be had (logged once per name). Without `allowPreview`
-    // large pictures are rasterised in full at once (screenshots).
-    const Picture* Get(const std::string& name, int w, int h, bool makeExact, bool allowPreview = true);
-    // Takes in the pictures the worker has finished (main thread, before a frame is resolved).
-    void Poll();
-    // Pictures still being rasterised in the background.
-    int pending() const;
-    // Waits for the background pictures and takes them in.
-    void Flush();
+    // scaled. `changing`: the size differs from the last frame's, so a master is worth making.
+    // Null when the sprite can't be had (logged once per name).
+    const Picture* Get(const std::string& name, int w, int h, bool makeExact, bool changing = false);
     std::optional<Vector2> NaturalSize(const std::string& name);
     // Once per painted frame: ages the cache and trims it to its budget.
     void EndFrame();
@@ -67,6 +61,8 @@ public:
     std::size_t bytes() const { return bytes_; }
     std::size_t count() const { return entries_.size(); }
     int rasterised() const { return rasterised_; } // SVG rasterisations so far
+    int stored() const { return stored_; }         // large pictures read back from the store
+    int masters() const;                           // masters held now
 
 private:
     struct Source {
@@ -78,24 +74,17 @@ private:
         std::string name;
         int w = 0, h = 0, step = 0;
         bool master = false;
-        bool preview = false; // a master at half resolution, its full picture on the way
         Picture pic;
         std::size_t bytes = 0;
         std::uint64_t lastUsed = 0;
     };
-    struct Job {
-        std::uint64_t key = 0;
-        std::string name, svg;
-        int w = 0, h = 0;
-        PixelBuffer result;
-        bool ok = false;
-    };
     static std::uint64_t Key(const std::string& name, int a, int b, bool master);
-    static bool Rasterise(const std::string& svg, int w, int h, PixelBuffer& out);
     Source* SourceOf(const std::string& name);
-    Entry* Master(const std::string& name, Source& src, int w, int h, bool allowPreview);
-    void Work();
+    Entry* Master(const std::string& name, Source& src, int w, int h);
     Entry* Exact(const std::string& name, Entry& master, int w, int h, std::uint64_t key);
+    Entry* Direct(const std::string& name, Source& src, int w, int h, std::uint64_t key);
+    Entry& Store(std::uint64_t key, Entry e);
+    bool Make(const Source& src, int w, int h, PixelBuffer& out);
     void Free(Entry& e);
 
     std::filesystem::path folder_;
@@ -108,14 +97,9 @@ private:
     std::uint64_t frame_ = 1;
     std::uint64_t serial_ = 0;
     int rasterised_ = 0;
-
-    // The background rasteriser.
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<Job> jobs_, done_;
-    int busy_ = 0;
-    bool stop_ = false;
-    std::thread worker_;
+    int stored_ = 0;
+    Rasteriser rasteriser_;
+    PictureStore store_;
 };
 
 } // namespace mb::sdl

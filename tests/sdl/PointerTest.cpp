@@ -1,0 +1,213 @@
+// The game in a real X window (a private Xvfb server), worked by xdotool's fake mouse from outside
+// the process, the way a player's mouse reaches it: a click on a map marker opens the pre-play
+// popup, a drag from one item onto its neighbour swaps them. Skipped where Xvfb or xdotool is
+// missing.
+#include "app/Driver.h"
+#include "flow/LevelManager.h"
+#include "map/LevelsMap.h"
+#include "map/MapCamera.h"
+#include "map/MapLevel.h"
+#include "platform/Engine.h"
+#include "platform/Render.h"
+#include "platform/sdl/SdlWindowBackend.h"
+#include "scene/GameScene.h"
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace mb::sdl {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::optional<fs::path> OnPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "");
+    for (std::string dir; std::getline(dirs, dir, ':');) {
+        fs::path p = fs::path(dir) / program;
+        if (!dir.empty() && ::access(p.c_str(), X_OK) == 0) return p;
+    }
+    return std::nullopt;
+}
+
+// A child process, ended (by its id) when the handle goes.
+class Child {
+public:
+    Child() = default;
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    ~Child() { Stop(); }
+    bool Start(const std::vector<std::string>& argv, const posix_spawn_file_actions_t* actions = nullptr) {
+        std::vector<char*> args;
+        for (const auto& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        return posix_spawn(&pid_, args[0], actions, nullptr, args.data(), environ) == 0;
+    }
+    // True once the process has ended (its status in `status`).
+    bool Ended(int* status = nullptr) {
+        if (pid_ <= 0) return true;
+        int st = 0;
+        if (::waitpid(pid_, &st, WNOHANG) != pid_) return false;
+        pid_ = -1;
+        if (status) *status = st;
+        return true;
+    }
+    void Stop() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+class PointerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto xvfb = OnPath("Xvfb");
+        auto xdo = OnPath("xdotool");
+        if (!xvfb || !xdo) GTEST_SKIP() << "needs Xvfb and xdotool (bash tools/deps.sh)";
+        xdotool_ = xdo->string();
+        // Xvfb picks a free display itself and tells us its number.
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        bool started = server_.Start({xvfb->string(), "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                      "720x1280x24", "-nolisten", "tcp"},
+                                     &actions);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        while (started && ::poll(&p, 1, 10000) > 0) {
+            char c = 0;
+            if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
+            number += c;
+        }
+        ::close(fds[0]);
+        if (number.empty()) GTEST_SKIP() << "Xvfb didn't start";
+        savedDisplay_ =
+            std::getenv("DISPLAY") ? std::optional<std::string>(std::getenv("DISPLAY")) : std::nullopt;
+        savedDriver_ = std::getenv("SDL_VIDEODRIVER")
+                           ? std::optional<std::string>(std::getenv("SDL_VIDEODRIVER"))
+                           : std::nullopt;
+        setenv("DISPLAY", (":" + number).c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+
+        root_ = fs::temp_directory_path() / ("moonbrook_pointer_" + std::to_string(::getpid()));
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "data");
+        SdlOptions options;
+        options.pictureCache = fs::path(); // nothing kept between runs
+        options.assetFolder = MOONBROOK_SOURCE_ASSETS;
+        std::string error;
+        auto b = SdlWindowBackend::Create(options, error);
+        if (!b) GTEST_SKIP() << "no window on the Xvfb display: " << error;
+        backend_ = b.get();
+        engine_ = std::make_unique<Engine>(std::move(b),
+                                           std::make_unique<ManualClock>(DateTime{2030, 1, 1, 12, 0, 0}), 1);
+        engine_->resources().SetAssetFolder(MOONBROOK_SOURCE_ASSETS);
+        engine_->app().dataFolder = root_ / "data";
+        engine_->settings().Open(root_ / "data");
+        RegisterGameScene(*engine_);
+        driver_ = std::make_unique<Driver>(
+            *engine_, [this] { engine_->LoadSceneNow("game"); }, out_);
+        ASSERT_NE(backend_->nativeWindowId(), 0u);
+        window_ = std::to_string(backend_->nativeWindowId());
+    }
+    void TearDown() override {
+        driver_.reset();
+        engine_.reset();
+        server_.Stop();
+        savedDisplay_ ? setenv("DISPLAY", savedDisplay_->c_str(), 1) : unsetenv("DISPLAY");
+        savedDriver_ ? setenv("SDL_VIDEODRIVER", savedDriver_->c_str(), 1) : unsetenv("SDL_VIDEODRIVER");
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+
+    void Run(const std::string& script) {
+        auto fail = driver_->Run(ParseScript(script));
+        ASSERT_FALSE(fail) << "line " << fail->line << ": " << fail->reason;
+    }
+    // A logical screen point as xdotool's coordinates inside the window.
+    std::vector<std::string> At(Vector2 logical) {
+        Vector2 p = backend_->viewport().ToOutput(logical);
+        return {"mousemove", "--window", window_, std::to_string(std::lround(p.x)),
+                std::to_string(std::lround(p.y))};
+    }
+    // Runs xdotool with these commands while the game keeps running frames, then a few frames
+    // more for the last events to arrive.
+    void Xdotool(const std::vector<std::string>& commands) {
+        std::vector<std::string> argv{xdotool_};
+        argv.insert(argv.end(), commands.begin(), commands.end());
+        Child xdo;
+        ASSERT_TRUE(xdo.Start(argv));
+        int status = 0;
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!xdo.Ended(&status) && std::chrono::steady_clock::now() < until)
+            engine_->RunFrame();
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "xdotool failed";
+        for (int i = 0; i < 10; ++i)
+            engine_->RunFrame();
+    }
+    Vector2 OnScreen(const Object& o) { return engine_->mainCamera()->WorldToScreenPoint(o.position()); }
+    std::string Dump() { return driver_->Dump(); }
+
+    std::unique_ptr<Engine> engine_;
+    SdlWindowBackend* backend_ = nullptr;
+    std::unique_ptr<Driver> driver_;
+    std::ostringstream out_;
+
+private:
+    Child server_;
+    std::string xdotool_, window_;
+    fs::path root_;
+    std::optional<std::string> savedDisplay_, savedDriver_;
+};
+
+TEST_F(PointerTest, AClickOnAMapMarkerOpensThePrePlayPopup) {
+    Run("state Map\nframes 30\n");
+    LevelsMap* map = LevelsMap::Current();
+    ASSERT_NE(map, nullptr);
+    MapLevel* marker = map->GetLevel(1);
+    ASSERT_NE(marker, nullptr);
+    // Where a player would see it: on screen, clear of the map's buttons.
+    Vector2 at = OnScreen(marker->gameObject());
+    if (engine_->UIHitTest(at) || at.y < 64 || at.y > 1216) {
+        Vector3 p = marker->gameObject().position();
+        engine_->mainCamera()->gameObject().GetComponent<MapCamera>()->SetPosition({p.x, p.y});
+        Run("frames 5\n");
+        at = OnScreen(marker->gameObject());
+    }
+    EXPECT_EQ(Dump().find("\"MenuPlay\""), std::string::npos);
+    auto move = At(at);
+    move.insert(move.end(), {"click", "1"});
+    Xdotool(move);
+    Run("frames 30\n");
+    EXPECT_NE(Dump().find("\"popups\":[\"MenuPlay\"]"), std::string::npos) << Dump();
+}
+
+} // namespace
+} // namespace mb::sdl

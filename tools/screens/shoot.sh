@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Takes the game's screenshots in its own window, under a private Xvfb: each script in
+# tools/screens/shots/ is played by the real game (`moonbrook --script`) and saves its PNG with the
+# driver's `screenshot` command (the frame repainted at the 720 x 1280 logical size).
+#
+#   tools/screens/shoot.sh [--out DIR] [--game PROGRAM] [SHOT...]
+#
+# DIR defaults to docs/screenshots; SHOT names a script without .txt (all of them by default).
+# Levels come from tools/screens/levels/ when a script's name has a folder there, else the shipped
+# ones. Each shot starts from a fresh profile with seed 1, so the pictures repeat run after run.
+# Needs Xvfb (tools/deps.sh installs it).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+out=docs/screenshots
+game=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --out) out="$2"; shift 2 ;;
+    --game) game="$2"; shift 2 ;;
+    *) break ;;
+  esac
+done
+if [ -z "$game" ]; then
+  game="$(ls -t build*/src/moonbrook build/*/src/moonbrook 2>/dev/null | head -n1 || true)"
+  [ -n "$game" ] || { echo "shoot.sh: no game built (cmake --build <dir>)" >&2; exit 2; }
+fi
+command -v Xvfb >/dev/null || { echo "shoot.sh: Xvfb is missing (bash tools/deps.sh)" >&2; exit 2; }
+shots=("$@")
+if [ ${#shots[@]} -eq 0 ]; then
+  for f in tools/screens/shots/*.txt; do shots+=("$(basename "$f" .txt)"); done
+fi
+mkdir -p "$out"
+out="$(cd "$out" && pwd)"
+
+work="$(mktemp -d)"
+exec 3<> "$work/display"
+Xvfb -displayfd 3 -screen 0 720x1280x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+cleanup() {
+  kill "$xvfb" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(head -n1 "$work/display")"
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+
+status=0
+for shot in "${shots[@]}"; do
+  script="tools/screens/shots/$shot.txt"
+  [ -f "$script" ] || { echo "shoot.sh: no script $script" >&2; status=1; continue; }
+  levels=()
+  [ -d "tools/screens/levels/$shot" ] && levels=(--levels "tools/screens/levels/$shot")
+  sed "s|@OUT@|$out|g" "$script" >"$work/$shot.txt"
+  rm -rf "$work/data"
+  if "$game" --script "$work/$shot.txt" --data "$work/data" --seed 1 "${levels[@]}" >"$work/$shot.out" 2>"$work/$shot.err"; then
+    size=$(( $(stat -c %s "$out/$shot.png") / 1024 ))
+    echo "$shot.png  ${size} KB"
+  else
+    echo "shoot.sh: $shot failed:" >&2
+    grep -v "^moonbrook-timing" "$work/$shot.err" | tail -n 5 >&2
+    status=1
+  fi
+done
+exit "$status"
