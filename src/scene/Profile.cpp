@@ -2,6 +2,7 @@
 // the profile drives: the life countdown (on the map and in the life shop) and the best score.
 #include "ads_audio/AdmobAdsManager.h"
 #include "flow/AnimationManager.h"
+#include "flow/Counter_.h"
 #include "flow/LevelManager.h"
 #include "platform/Animation.h"
 #include "platform/Engine.h"
@@ -82,7 +83,8 @@ void BuildMapLives(Engine& e, Object& levelsMap) {
     hud.AddComponent<Rect>().stretch = true;
     Object& panel = Picture(e, hud, "LifePanel", "goal_panel", 160, 80, 280, 110, 0, 0);
     Object& heart = Picture(e, panel, "Heart", "icon_life", -86, 0, 96, 96);
-    AddText(UiObject(e, heart, "Lifes", 0, -2, 80, 60), "", 40);
+    // The number on the heart is kept up to date by the head-up counter named "Lifes".
+    AddText(UiObject(e, heart, "Lifes", 0, -2, 80, 60), "", 40).gameObject().AddComponent<Counter_>();
     LifeCounterLabel(e, panel, 40, 0, 150, 60, 34);
 }
 
