@@ -3,6 +3,7 @@
 // popup, a drag from one item onto its neighbour swaps them. Skipped where Xvfb or xdotool is
 // missing.
 #include "app/Driver.h"
+#include "board/Square.h"
 #include "flow/LevelManager.h"
 #include "map/LevelsMap.h"
 #include "map/MapCamera.h"
@@ -24,6 +25,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -119,6 +121,11 @@ protected:
         root_ = fs::temp_directory_path() / ("moonbrook_pointer_" + std::to_string(::getpid()));
         fs::remove_all(root_);
         fs::create_directories(root_ / "data");
+        fs::create_directories(root_ / "levels");
+        std::ofstream level(root_ / "levels" / "1");
+        level << "MODE 0\nSIZE 8/8\nLIMIT 0/20\nCOLOR LIMIT 5\nSTARS 900/1500/2100\n";
+        for (int r = 0; r < 8; ++r)
+            level << "10 10 10 10 10 10 10 10\n";
         SdlOptions options;
         options.pictureCache = fs::path(); // nothing kept between runs
         options.assetFolder = MOONBROOK_SOURCE_ASSETS;
@@ -129,6 +136,7 @@ protected:
         engine_ = std::make_unique<Engine>(std::move(b),
                                            std::make_unique<ManualClock>(DateTime{2030, 1, 1, 12, 0, 0}), 1);
         engine_->resources().SetAssetFolder(MOONBROOK_SOURCE_ASSETS);
+        engine_->resources().SetOverride("Levels", root_ / "levels");
         engine_->app().dataFolder = root_ / "data";
         engine_->settings().Open(root_ / "data");
         RegisterGameScene(*engine_);
@@ -207,6 +215,36 @@ TEST_F(PointerTest, AClickOnAMapMarkerOpensThePrePlayPopup) {
     Xdotool(move);
     Run("frames 30\n");
     EXPECT_NE(Dump().find("\"popups\":[\"MenuPlay\"]"), std::string::npos) << Dump();
+}
+
+TEST_F(PointerTest, ADragFromAnItemOntoItsNeighbourSwapsThem) {
+    // Every colour steps by one along a row and by two down a column, so nothing lines up; with
+    // (3, 4) made a 0 too, the 0 at (4, 3) moved down to (4, 4) makes a row of three there.
+    std::string board = "board\n";
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 8; ++c) {
+            int colour = r == 4 && c == 3 ? 0 : (c + 2 * r) % 5;
+            board += std::to_string(colour) + (c < 7 ? " " : "\n");
+        }
+    board += "end\n";
+    Run("pref set OpenLevel int 1\npref set OpenLevelTest int 1\nstate Playing\nsettle\n" + board +
+        "frames 5\n");
+    std::string before = Dump();
+    ASSERT_NE(before.find("\"moveID\":0"), std::string::npos) << before;
+    LevelManager& lm = *LevelManager::THIS;
+    Vector2 from = OnScreen(lm.GetSquare(4, 3)->gameObject());
+    Vector2 to = OnScreen(lm.GetSquare(4, 4)->gameObject());
+    Vector2 half{(from.x + to.x) / 2, (from.y + to.y) / 2};
+    std::vector<std::string> drag = At(from);
+    for (auto part : {std::vector<std::string>{"mousedown", "1", "sleep", "0.1"}, At(half),
+                      std::vector<std::string>{"sleep", "0.05"}, At(to),
+                      std::vector<std::string>{"sleep", "0.1", "mouseup", "1"}})
+        drag.insert(drag.end(), part.begin(), part.end());
+    Xdotool(drag);
+    Run("settle\n");
+    std::string after = Dump();
+    EXPECT_NE(after.find("\"moveID\":1"), std::string::npos) << after;
+    EXPECT_NE(after, before);
 }
 
 } // namespace

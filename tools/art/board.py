@@ -29,9 +29,11 @@ def cell_svg(light):
     return s.text()
 
 
-# Centre lines, in the piece's own 128 box (see the README for the offsets the game applies).
-EDGE_LINE = 64 - 0.425 * 128 + 0.015 * 128  # outer corner: leg position after the corner's own offset
-HOLE_LINE = 64 - 0.395 * 128
+# Centre lines, in the piece's own 128 box (see the README for the offsets the game applies). The
+# scene draws a piece one cell (1.2 of the cell's local units) wide, so an offset of 1.2 is the box.
+BOX = 1.2
+EDGE_LINE = 64 - (0.425 - 0.015) / BOX * 128  # outer corner: leg position after the corner's own offset
+HOLE_LINE = 64 - 0.395 / BOX * 128
 
 
 def outline_straight_svg():
@@ -42,7 +44,7 @@ def outline_straight_svg():
 
 def outline_outer_corner_svg():
     s = Svg(128, 128)
-    c = 128 - EDGE_LINE  # 116.5: the leg 0.41 of a cell right of / below the centre
+    c = 128 - EDGE_LINE  # 107.7: the leg 0.41 local units right of / below the centre
     r = 34
     frame_stroke(s, f"M{c:.1f} 0V{c - r:.1f}A{r} {r} 0 0 1 {c - r:.1f} {c:.1f}H0")
     return s.text()
@@ -50,7 +52,7 @@ def outline_outer_corner_svg():
 
 def outline_inner_corner_svg():
     s = Svg(128, 128)
-    c = HOLE_LINE  # 13.4: the line 0.395 of a cell left of / above the centre
+    c = HOLE_LINE  # 21.9: the line 0.395 local units left of / above the centre
     r = 22
     frame_stroke(s, f"M{c:.1f} 128V{c + r:.1f}A{r} {r} 0 0 1 {c + r:.1f} {c:.1f}H128")
     return s.text()
@@ -216,9 +218,9 @@ def register(reg):
     reg("cell_dark", "board cell, dark chequer colour (tiles edge to edge)", lambda: cell_svg(False))
     reg("outline_straight", "board border, straight piece: bar on the vertical centre line x = 64",
         outline_straight_svg)
-    reg("outline_inner_corner", "board border around a hole: concave corner at the top-left (lines at 13.4)",
+    reg("outline_inner_corner", "board border around a hole: concave corner at the top-left (lines at 21.9)",
         outline_inner_corner_svg)
-    reg("outline_outer_corner", "board border, outer corner at the bottom-right (lines at 116.5)",
+    reg("outline_outer_corner", "board border, outer corner at the bottom-right (lines at 107.7)",
         outline_outer_corner_svg)
     reg("block", "one block layer under an item: frosted ice tile", lambda: block_svg(False))
     reg("block_double", "upper layer of a double block: thick blue ice with an inner plate", lambda: block_svg(True))

@@ -6,9 +6,15 @@
 #   tools/screens/shoot.sh [--out DIR] [--game PROGRAM] [SHOT...]
 #
 # DIR defaults to docs/screenshots; SHOT names a script without .txt (all of them by default).
-# Levels come from tools/screens/levels/ when a script's name has a folder there, else the shipped
-# ones. Each shot starts from a fresh profile with seed 1, so the pictures repeat run after run.
-# Needs Xvfb (tools/deps.sh installs it).
+# Levels come from tools/screens/levels/SHOT/ when there is such a folder, else the shipped ones.
+# Each shot starts from a fresh profile with seed 1, so the pictures repeat run after run.
+#
+# What only a real pointer can do (closing the house ad, which the game itself never sees) is
+# done with xdotool: each line of SHOT.clicks is "X Y" in the 720 x 1280 screen, clicked once the
+# script has printed as many dumps as the line's number.
+#
+# The pictures are made palette PNGs with pngquant when it is installed (a fifth of the size, and
+# the eye can't tell), else kept as the game wrote them. Needs Xvfb, and xdotool for clicks.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -55,9 +61,28 @@ for shot in "${shots[@]}"; do
   [ -d "tools/screens/levels/$shot" ] && levels=(--levels "tools/screens/levels/$shot")
   sed "s|@OUT@|$out|g" "$script" >"$work/$shot.txt"
   rm -rf "$work/data"
-  if "$game" --script "$work/$shot.txt" --data "$work/data" --seed 1 "${levels[@]}" >"$work/$shot.out" 2>"$work/$shot.err"; then
-    size=$(( $(stat -c %s "$out/$shot.png") / 1024 ))
-    echo "$shot.png  ${size} KB"
+  clicks=()
+  [ -f "tools/screens/shots/$shot.clicks" ] && mapfile -t clicks <"tools/screens/shots/$shot.clicks"
+  : >"$work/$shot.out" # before the game starts: the loop below reads it at once
+  "$game" --script "$work/$shot.txt" --data "$work/data" --seed 1 "${levels[@]}" >"$work/$shot.out" \
+    2>"$work/$shot.err" &
+  pid=$!
+  done_clicks=0
+  while kill -0 "$pid" 2>/dev/null; do
+    dumps=$(wc -l <"$work/$shot.out")
+    if [ "$done_clicks" -lt "${#clicks[@]}" ] && [ "$dumps" -gt "$done_clicks" ]; then
+      read -r x y <<<"${clicks[$done_clicks]}"
+      xdotool search --sync --pid "$pid" --name Moonbrook mousemove --window %1 "$x" "$y" click 1 >/dev/null
+      done_clicks=$((done_clicks + 1))
+    fi
+    sleep 0.05
+  done
+  if wait "$pid"; then
+    png="$out/$shot.png"
+    if command -v pngquant >/dev/null; then
+      pngquant --quality 80-98 --speed 1 --strip --force --output "$work/q.png" "$png" && mv "$work/q.png" "$png"
+    fi
+    echo "$shot.png  $(( $(stat -c %s "$png") / 1024 )) KB"
   else
     echo "shoot.sh: $shot failed:" >&2
     grep -v "^moonbrook-timing" "$work/$shot.err" | tail -n 5 >&2
