@@ -117,15 +117,28 @@ std::vector<ScriptLine> ParseScript(const std::string& text) {
     return out;
 }
 
-bool BoardIsStill(Engine& engine) {
+std::string WhatMoves(Engine& engine) {
     LevelManager* lm = LevelManager::THIS;
-    if (lm && (lm->DragBlocked() || lm->ingredientFly || lm->gameStatus() == GameState::RegenLevel)) return false;
+    if (lm && lm->DragBlocked()) return "the input lock is set";
+    if (lm && lm->ingredientFly) return "an ingredient is flying";
+    if (lm && lm->gameStatus() == GameState::RegenLevel) return "the board is being reshuffled";
     // Every item rests in its own square: none is falling, being swapped or dragged, being
     // destroyed, or fading out of a reshuffle.
-    for (Item* it : engine.All<Item>())
-        if (it->falling || it->destroying || it->dragThis || !it->square || it->square->item != it) return false;
-    if (engine.CountAll<Rigidbody2D>() > 0) return false;
-    return true;
+    for (Item* it : engine.All<Item>()) {
+        Square* s = it->square.get();
+        std::string where = s ? " at " + std::to_string(s->col) + " " + std::to_string(s->row) : "";
+        if (it->falling) return "an item" + where + " is falling";
+        if (it->destroying) return "an item" + where + " is being destroyed";
+        if (it->dragThis) return "an item" + where + " is being dragged";
+        if (!s) return "an item belongs to no square";
+        if (s->item != it) return "an item" + where + " is not its square's item";
+    }
+    if (std::size_t n = engine.CountAll<Rigidbody2D>()) return std::to_string(n) + " pieces are flying";
+    return "";
+}
+
+bool BoardIsStill(Engine& engine) {
+    return WhatMoves(engine).empty();
 }
 
 Driver::Driver(Engine& engine, std::function<void()> startScene, std::ostream& out)
@@ -202,6 +215,14 @@ std::optional<std::string> Driver::Execute(const std::string& line) {
     std::vector<std::string> w = Words(line);
     if (w.empty()) return std::nullopt;
     const std::string& cmd = w[0];
+    if (cmd == "try") {
+        // A recorded session replays lines the game refused then; their refusal is part of it.
+        if (w.size() < 2) return "try: expected 'try COMMAND'";
+        if (w[1] == "board") return "try: a board cannot be tried";
+        std::string rest = line.substr(line.find("try") + 3);
+        (void)Execute(rest);
+        return std::nullopt;
+    }
     if (!IsPreSceneCommand(cmd)) EnsureStarted();
     Input& in = engine_.input();
 
@@ -285,7 +306,9 @@ std::optional<std::string> Driver::Execute(const std::string& line) {
         double s = 30;
         if (w.size() > 2 || (w.size() == 2 && !ParseSeconds(w[1], s)))
             return "settle: expected optional seconds";
-        return RunUntil([&] { return BoardIsStill(engine_); }, s, "the board to settle");
+        if (auto err = RunUntil([&] { return BoardIsStill(engine_); }, s, "the board to settle"))
+            return *err + " (" + WhatMoves(engine_) + ")";
+        return std::nullopt;
     }
     if (cmd == "press" || cmd == "move" || cmd == "release" || cmd == "tap") {
         int c = 0, r = 0;

@@ -78,5 +78,7 @@ void InstallFlowCommands(Driver& driver, Engine& engine);
 // The board is still: no input lock and no reshuffle under way, every item resting in its own
 // square (nothing falling, swapped, dragged, destroyed or fading), no piece flying.
 bool BoardIsStill(Engine& engine);
+// What keeps the board from being still ("" when it is).
+std::string WhatMoves(Engine& engine);
 
 } // namespace mb

@@ -171,9 +171,42 @@ std::string MenuDump(Engine& engine) {
     return j + "}";
 }
 
+Object* ButtonObjectOf(Object* o) {
+    for (; o; o = o->parent())
+        if (o->GetComponent<Button>()) return o;
+    return nullptr;
+}
+
+// `click PATH`: a tap on the centre of the UI button at PATH ("Root/child/…"), through the
+// pointer as a finger would give it; refused when the button is hidden, or covered by
+// something else there, so only what a player can reach is clicked.
+Reply Click(Engine& engine, const std::string& path) {
+    std::size_t slash = path.find('/');
+    Object* root = engine.FindRoot(path.substr(0, slash));
+    Object* target = root && slash != std::string::npos ? root->Find(path.substr(slash + 1)) : root;
+    if (!target) return "click: there is no " + path;
+    auto* button = target->GetComponent<Button>();
+    if (!button) return "click: " + path + " is not a button";
+    if (!target->activeInHierarchy()) return "click: " + path + " is not showing";
+    ScreenRect r = UIBounds(*target);
+    Vector2 at{r.x + r.w / 2, r.y + r.h / 2};
+    if (ButtonObjectOf(engine.UIHitTest(at)) != target) return "click: " + path + " is covered there";
+    Input& in = engine.input();
+    in.PointerDown(at);
+    engine.RunFrame();
+    in.PointerUp(at);
+    engine.RunFrame();
+    return std::nullopt;
+}
+
 } // namespace
 
 void InstallMenuCommands(Driver& driver, Engine& engine) {
+    driver.extraCommands["click"] = [&engine](const std::vector<std::string>& w,
+                                              const std::string&) -> Reply {
+        if (w.size() != 2) return "click: expected 'click PATH'";
+        return Click(engine, w[1]);
+    };
     driver.extraDumpMembers["menu"] = [](Engine& e) { return MenuDump(e); };
     driver.extraCommands["ui"] = [&engine](const std::vector<std::string>& w, const std::string&) -> Reply {
         if (w.size() < 3 || w.size() > 4) return "ui: expected 'ui POPUP HANDLER [ARG]'";

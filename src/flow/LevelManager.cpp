@@ -128,10 +128,14 @@ void LevelManager::HandleInput() {
         item->mousePos = cam->ScreenToWorldPoint(in.mousePosition());
         item->deltaPos = {};
     } else if (in.GetMouseButtonUp(0)) {
-        if (Item* item = itemUnderPointer()) {
-            item->dragThis = false;
-            item->switchDirection = {};
-        }
+        // The finger is up, so nothing is dragged any more: not only the item under it. A drag
+        // that ended over another cell without a swap (towards a wire) would otherwise keep its
+        // item marked as dragged for good.
+        for (Item* item : engine().All<Item>())
+            if (item->dragThis) {
+                item->dragThis = false;
+                item->switchDirection = {};
+            }
     }
 }
 

@@ -217,6 +217,25 @@ TEST_F(Swaps, WiredPartnerTakesOnlySpecials) {
     Settle();
 }
 
+TEST_F(Swaps, ReleaseOverTheWireLetsTheDraggedItemGo) {
+    // A drag from a plain item onto a wired plain partner makes no swap, and the finger comes up
+    // over the wired cell, not over the dragged item: the item must still be let go, or the board
+    // never counts as still again.
+    std::string text = "MODE 0\nSIZE 5/5\nLIMIT 0/30\nCOLOR LIMIT 6\nSTARS 100000/200000/300000\n" +
+                       Row(5, "16") + "10 10 10 10 10\n10 10 13 10 10\n10 10 10 10 10\n" + Row(5, "16");
+    Level(text, 5, 5);
+    Place(". . . . .\n"
+          ". . . . .\n"
+          ". 0 1 2 .\n"
+          ". . 3 . .\n"
+          ". . . . .\n");
+    Run("swap 1 2 2 2");
+    EXPECT_FALSE(At(1, 2)->dragThis);
+    EXPECT_EQ(At(1, 2)->switchDirection, Vector3{});
+    EXPECT_EQ(TryRun("settle 2"), std::nullopt);
+    EXPECT_EQ(lm().moveID, 0);
+}
+
 TEST_F(Swaps, RefusedSwapGoesThereAndBackInTwoTenthsEach) {
     Closed(5, 5);
     Place("~ ~ ~ ~ ~\n~ ~ ~ ~ ~\n~ ~ ~ ~ ~\n~ ~ ~ ~ ~\n~ 0 1 ~ ~\n");

@@ -1,13 +1,19 @@
 #include "Monkey.h"
 
+#include "BoardModel.h"
+#include "Bot.h"
 #include "app/Driver.h"
 #include "board/Square.h"
+#include "flow/AnimationManager.h"
 #include "flow/LevelManager.h"
 #include "match/Item.h"
 #include "platform/Engine.h"
+#include "platform/UI.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "scene/GameScene.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <unistd.h>
@@ -32,30 +38,94 @@ std::string CheckBoardInvariants() {
 
 namespace {
 
-// Chooses the next driver line for the state the game is in.
+// The popups showing: children of a canvas with a popup controller.
+std::vector<Object*> ShowingPopups(Engine& e) {
+    std::vector<Object*> out;
+    auto add = [&](Object* root) {
+        if (!root) return;
+        for (Object* c : root->children())
+            if (c->activeInHierarchy() && c->GetComponent<AnimationManager>()) out.push_back(c);
+    };
+    add(e.FindRoot("CanvasGlobal"));
+    if (LevelManager::THIS && LevelManager::THIS->Level && LevelManager::THIS->Level->activeSelf())
+        add(LevelManager::THIS->Level->Find("Canvas"));
+    return out;
+}
+
+std::string PopupNames(const std::vector<Object*>& popups) {
+    std::string names;
+    for (const Object* p : popups)
+        names += (names.empty() ? "" : ",") + p->name;
+    return names;
+}
+
+std::string PathOf(const Object& o) {
+    std::string path = o.name;
+    for (const Object* p = o.parent(); p; p = p->parent())
+        path = p->name + "/" + path;
+    return path;
+}
+
+bool Inside(const Object& o, const Object& ancestor) {
+    for (const Object* p = &o; p; p = p->parent())
+        if (p == &ancestor) return true;
+    return false;
+}
+
+// The `click` lines of every button a finger could press now: showing, clickable and not
+// covered at its centre; only those inside `within` when it is given.
+std::vector<std::string> Clickable(Engine& e, const Object* within = nullptr) {
+    std::vector<std::string> out;
+    for (Button* b : e.All<Button>()) {
+        Object& o = b->gameObject();
+        if (!b->interactable || !b->onClick || !o.activeInHierarchy()) continue;
+        if (within && !Inside(o, *within)) continue;
+        ScreenRect r = UIBounds(o);
+        Object* hit = e.UIHitTest({r.x + r.w / 2, r.y + r.h / 2});
+        while (hit && !hit->GetComponent<Button>())
+            hit = hit->parent();
+        if (hit == &o) out.push_back("click " + PathOf(o));
+    }
+    return out;
+}
+
+// Whether anything on screen answers the player: the map, the board, or a button.
+bool TakesInput(Engine& e, LevelManager& lm) {
+    GameState st = lm.gameStatus();
+    return st == GameState::Map || st == GameState::Playing || !Clickable(e).empty();
+}
+
+// Chooses the next driver line for the state the game is in. Only what a player can do: swaps
+// and taps on cells, the boost buttons, keys, and the buttons of the popups that are showing.
 class Chooser {
 public:
     explicit Chooser(Random& rnd) : rnd_(rnd) {}
+    int reached = 1; // the furthest level open on the map at the start
     std::string Next(Engine& e, LevelManager& lm) {
         GameState st = lm.gameStatus();
         int roll = rnd_.Range(0, 100);
+        // In the background nothing but the clock moves until the player comes back.
+        if (e.app().paused()) return roll < 40 ? "clock +" + std::to_string(rnd_.Range(1, 7200)) : "resume";
         if (st == GameState::Playing) {
-            if (roll < 60) return Swap(lm);
-            if (roll < 70) return Cell("tap", lm);
-            if (roll < 74) return "boost " + std::string(ToString(static_cast<BoostType>(rnd_.Range(0, 8))));
-            if (roll < 78) return "key Escape";
-            if (roll < 80) return "pause";
-            if (roll < 82) return "resume";
-            if (roll < 84) return "clock +" + std::to_string(rnd_.Range(1, 3600));
-            if (roll < 85) return "key Space";
+            if (roll < 35) return LegalSwap(lm);
+            if (roll < 55) return Swap(lm);
+            if (roll < 65) return Cell("tap", lm);
+            if (roll < 69) return "boost " + std::string(ToString(static_cast<BoostType>(rnd_.Range(0, 8))));
+            if (roll < 72) return "key Escape";
+            if (roll < 74) return "pause";
+            if (roll < 76) return "settle 40";
+            if (roll < 78) return "clock +" + std::to_string(rnd_.Range(1, 3600));
+            if (roll < 79) return "key Space";
+            if (roll < 85) return PressButton(e);
             return "settle 40";
         }
         if (st == GameState::Map) {
-            if (roll < 50) return "select " + std::to_string(rnd_.Range(1, 8));
-            if (roll < 60) return "clock +" + std::to_string(rnd_.Range(60, 4000));
-            return PopupHandler(e);
+            if (roll < 40)
+                return "select " + std::to_string(rnd_.Range(std::max(1, reached - 6), reached + 2));
+            if (roll < 50) return "clock +" + std::to_string(rnd_.Range(60, 4000));
+            return PressButton(e);
         }
-        if (roll < 70) return PopupHandler(e);
+        if (roll < 70) return PressButton(e);
         if (roll < 80) return "key Escape";
         return "frames " + std::to_string(rnd_.Range(1, 90));
     }
@@ -73,24 +143,21 @@ private:
         return "swap " + std::to_string(c) + " " + std::to_string(r) + " " + std::to_string(c2) + " " +
                std::to_string(r2);
     }
-    // A handler of a popup that is showing, as its buttons would call it.
-    std::string PopupHandler(Engine& e) {
-        static const char* handlers[] = {"Play",    "CloseMenu", "Next",       "BackToMap",
-                                         "GiveUp",  "BuyFailed", "GoOnFailed", "BuyLifeShop",
-                                         "BuyGems", "Info",      "ShowInfo"};
-        std::vector<std::string> open;
-        for (const char* root : {"CanvasGlobal"})
-            if (Object* r = e.FindRoot(root))
-                for (Object* c : r->children())
-                    if (c->activeSelf()) open.push_back(c->name);
-        if (LevelManager::THIS && LevelManager::THIS->Level && LevelManager::THIS->Level->activeSelf())
-            if (Object* canvas = LevelManager::THIS->Level->Find("Canvas"))
-                for (Object* c : canvas->children())
-                    if (c->activeSelf() && c->name != "Background") open.push_back(c->name);
-        if (open.empty()) return "frames 10";
-        const std::string& popup =
-            open[static_cast<std::size_t>(rnd_.Range(0, static_cast<int>(open.size())))];
-        return "ui " + popup + " " + handlers[rnd_.Range(0, static_cast<int>(std::size(handlers)))];
+    // A swap the game takes, when the board is still and has one; so cascades and specials come
+    // often rather than by luck.
+    std::string LegalSwap(LevelManager& lm) {
+        if (lm.DragBlocked()) return "settle 40";
+        std::vector<bot::Move> moves = bot::AcceptedMoves(bot::ReadBoard(lm));
+        if (moves.empty()) return Swap(lm);
+        const bot::Move& m = moves[static_cast<std::size_t>(rnd_.Range(0, static_cast<int>(moves.size())))];
+        return "swap " + std::to_string(m.col) + " " + std::to_string(m.row) + " " + std::to_string(m.toCol) +
+               " " + std::to_string(m.toRow);
+    }
+    // A button a finger could press now: a popup's, the head-up display's or the map's.
+    std::string PressButton(Engine& e) {
+        std::vector<std::string> lines = Clickable(e);
+        if (lines.empty()) return "frames 10";
+        return lines[static_cast<std::size_t>(rnd_.Range(0, static_cast<int>(lines.size())))];
     }
     Random& rnd_;
 };
@@ -123,8 +190,44 @@ MonkeyResult RunMonkey(const MonkeyOptions& o) {
             ++res.actions;
             return driver.Execute(line);
         };
+        // A player somewhere along the map: the levels before `reached` won with 1–3 stars, so
+        // every stretch of the map gets played, not only its start.
+        int levelCount = 0;
+        for (int n = 1;; ++n) {
+            auto file = engine.resources().FileOf("Levels/" + std::to_string(n));
+            if (!file || !std::filesystem::is_regular_file(*file, ec)) break;
+            levelCount = n;
+        }
+        const int reached = choice.Range(1, std::max(1, levelCount) + 1);
+        for (int n = 1; n < reached; ++n) {
+            char key[32];
+            std::snprintf(key, sizeof key, "Level.%03d.StarsCount", n);
+            play(std::string("pref set ") + key + " int " + std::to_string(choice.Range(1, 4)));
+        }
+        chooser.reached = reached;
         play("frames 2");
         double lockedSince = -1;
+        double noInputSince = -1; // nothing on screen answers the player since then
+        std::string shownPopups;  // the popups showing, and since when unchanged
+        double shownSince = 0;
+        auto now = [&] { return engine.time().unscaledTime; };
+        // A popup that has shown for long must still let the player go: Escape, then each of its
+        // buttons in turn, until what shows changes.
+        auto canLeave = [&](const std::string& names) {
+            play("key Escape");
+            play("frames 90");
+            if (PopupNames(ShowingPopups(engine)) != names) return true;
+            std::vector<std::string> presses;
+            for (Object* p : ShowingPopups(engine))
+                for (std::string& line : Clickable(engine, p))
+                    presses.push_back(std::move(line));
+            for (const std::string& press : presses) {
+                play(press);
+                play("frames 90");
+                if (PopupNames(ShowingPopups(engine)) != names) return true;
+            }
+            return false;
+        };
         // Played time is counted unscaled: a paused game still spends the player's time.
         while (engine.time().unscaledTime < o.gameSeconds && !engine.app().quitRequested()) {
             LevelManager* lm = LevelManager::THIS;
@@ -133,8 +236,19 @@ MonkeyResult RunMonkey(const MonkeyOptions& o) {
                 res.failure = "the level controller is gone";
                 break;
             }
+            const GameState before = lm->gameStatus();
+            const double startedAt = engine.time().unscaledTime;
+            const int movesBefore = lm->moveID;
             std::string line = chooser.Next(engine, *lm);
             auto err = play(line);
+            res.stateSeconds[std::string(ToString(before))] += engine.time().unscaledTime - startedAt;
+            if (lm->moveID > movesBefore) res.moves += lm->moveID - movesBefore;
+            const GameState after = lm->gameStatus();
+            if (after != before) {
+                if (after == GameState::PrepareGame) ++res.levelsStarted;
+                if (after == GameState::Win) ++res.wins;
+                if (after == GameState::GameOver) ++res.losses;
+            }
             // A refused line (a popup not showing, a locked marker) is a normal answer, except a
             // settle that never comes: that is a board that stays locked.
             if (err && line.rfind("settle", 0) == 0 && lm->gameStatus() == GameState::Playing) {
@@ -161,8 +275,31 @@ MonkeyResult RunMonkey(const MonkeyOptions& o) {
                     "DragBlocked stayed set for more than " + std::to_string(o.maxLockedSeconds) + " s";
                 break;
             }
+            if (TakesInput(engine, *lm)) {
+                noInputSince = -1;
+            } else if (noInputSince < 0) {
+                noInputSince = now();
+            } else if (now() - noInputSince > o.maxDeafSeconds) {
+                res.ok = false;
+                res.failure = "nothing took input for more than " + std::to_string(o.maxDeafSeconds) +
+                              " s (state " + std::string(ToString(lm->gameStatus())) + ", popups '" +
+                              PopupNames(ShowingPopups(engine)) + "')";
+                break;
+            }
+            if (std::string names = PopupNames(ShowingPopups(engine)); names != shownPopups) {
+                shownPopups = names;
+                shownSince = now();
+            } else if (!names.empty() && now() - shownSince > o.maxPopupSeconds) {
+                if (!canLeave(names)) {
+                    res.ok = false;
+                    res.failure = "the popups '" + names + "' could not be left";
+                    break;
+                }
+                shownPopups = PopupNames(ShowingPopups(engine));
+                shownSince = now();
+            }
             if (engine.app().quitRequested()) {
-                // Escape on the map quits the game: start it again, as a player would.
+                // Escape on the map quits the game: the run ends there, as the player's session would.
                 break;
             }
         }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ struct MonkeyOptions {
     std::string levels;           // level folder ("" = the shipped levels)
     std::string assets;           // asset folder ("" = the source tree's)
     double maxLockedSeconds = 30; // DragBlocked may not stay set longer than this while Playing
+    double maxDeafSeconds = 120;  // longest stretch with neither board, map nor a popup button to press
+    double maxPopupSeconds = 180; // a popup showing this long is checked to still let the player go
 };
 
 struct MonkeyResult {
@@ -26,6 +29,9 @@ struct MonkeyResult {
     long settles = 0;
     double gameSeconds = 0;
     int levelsStarted = 0;
+    long moves = 0;                             // swaps the game took (moveID went up)
+    int wins = 0, losses = 0;                   // levels that reached Win / GameOver
+    std::map<std::string, double> stateSeconds; // game time spent in each state, by name
 };
 
 MonkeyResult RunMonkey(const MonkeyOptions& options);

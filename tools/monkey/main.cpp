@@ -41,15 +41,28 @@ int main(int argc, char** argv) {
         o.gameSeconds = seconds;
         o.levels = levels;
         mb::MonkeyResult r = mb::RunMonkey(o);
-        std::printf("seed %llu: %s, %.0f s of game time, %ld actions, %ld settles\n",
+        std::printf("seed %llu: %s, %.0f s of game time, %ld actions, %ld settles, %d levels started, %ld "
+                    "moves, %d won, %d lost; time by state:",
                     static_cast<unsigned long long>(o.seed), r.ok ? "ok" : "FAILED", r.gameSeconds, r.actions,
-                    r.settles);
+                    r.settles, r.levelsStarted, r.moves, r.wins, r.losses);
+        for (const auto& [state, s] : r.stateSeconds)
+            std::printf(" %s %.0f", state.c_str(), s);
+        std::printf("\n");
         if (!r.ok) {
             ++failed;
-            std::printf("  %s\n  replay with: moonbrook --headless --seed %llu --script - <<'EOF'\n",
-                        r.failure.c_str(), static_cast<unsigned long long>(o.seed));
-            for (auto& l : r.script)
-                std::printf("%s\n", l.c_str());
+            // A fresh data folder, as the monkey had: stored progress would change the game.
+            std::printf("  %s\n  replay with: moonbrook --headless --seed %llu --data \"$(mktemp -d)\"%s%s "
+                        "--script - <<'EOF'\n",
+                        r.failure.c_str(), static_cast<unsigned long long>(o.seed),
+                        levels.empty() ? "" : " --levels ", levels.c_str());
+            // Every line as the monkey played it, refusals included; the last one plain when it is
+            // the wait that failed, so the replay ends on the same failure.
+            for (std::size_t i = 0; i < r.script.size(); ++i) {
+                bool last = i + 1 == r.script.size();
+                bool plain = last && r.script[i].rfind("settle", 0) == 0;
+                std::printf("%s%s\n", plain ? "" : "try ", r.script[i].c_str());
+            }
+            std::printf("dump\n");
             std::printf("EOF\n");
         }
         std::fflush(stdout);
