@@ -56,7 +56,7 @@ TEST_F(StillBoard, PreWinStartedMidCascadeFiresOnlyOnARestingBoard) {
     };
     const std::vector<Case> cases = {
         // The collected line's pieces land on the goal panel about a second into the cascade.
-        {"collected pieces land", 8,
+        {"collected pieces land", 3,
          LevelText(1, 7, 7, 0, 1, 10, 20, 30, "COLLECT COUNT 3/0\nCOLLECT ITEMS 1/0\n"), ""},
         {"developer key", 8, LevelText(0, 7, 7, 0, 1, 10, 20, 30), "frames 30\nkey W"},
         // A score level whose last second runs out mid-cascade with the first star reached.
