@@ -78,6 +78,23 @@ TEST_F(StillBoard, PreWinStartedMidCascadeFiresOnlyOnARestingBoard) {
     }
 }
 
+// The clock runs out mid-cascade and the continue is bought before that cascade has ended: play
+// resumes on the same cascade, which alone settles the board and frees input.
+TEST_F(StillBoard, ContinueBoughtMidCascadeLeavesOneCascadeToSettle) {
+    Make(3);
+    Play(LevelText(0, 7, 7, 1, 2, 5000, 6000, 7000));
+    PutBoard(kStaircase);
+    Run(std::string(kStaircaseSwap) + "\nstate PreFailed 5");
+    ASSERT_TRUE(lm().DragBlocked()) << "the clock ran out with the cascade still running";
+    for (int tries = 0; tries < 60 && lm().gameStatus() == GameState::PreFailed; ++tries)
+        Run("ui PreFailed BuyFailed\nframes 2");
+    ASSERT_EQ(lm().gameStatus(), GameState::Playing);
+    EXPECT_TRUE(lm().DragBlocked()) << "bought while the cascade still runs";
+    ExpectSettledBoard();
+    EXPECT_EQ(lm().gameStatus(), GameState::Playing);
+    EXPECT_GT(lm().Limit, 20);
+}
+
 // The developer key Space asks for the no-moves reshuffle.
 TEST_F(StillBoard, SpaceReshufflesTheBoard) {
     Play(LevelText(0, 5, 5, 0, 20, 100, 200, 300));
