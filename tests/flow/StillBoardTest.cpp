@@ -45,22 +45,23 @@ protected:
     }
 };
 
-// The level is won while the last move's cascade still runs; every way in must leave one
-// cascade on the grid and a board that comes to rest.
-TEST_F(StillBoard, PreWinStartedMidCascadeFiresOnlyOnARestingBoard) {
+// The level is won during the last move's cascade; every way in must leave one cascade on the
+// grid and a board that comes to rest.
+TEST_F(StillBoard, PreWinComingDuringACascadeFiresOnlyOnARestingBoard) {
     struct Case {
         const char* name;
         std::uint64_t seed;
         std::string level;
-        std::string afterSwap; // what enters the pre-win sequence while the cascade runs
+        std::string afterSwap; // what ends the level while the cascade runs
+        bool wonMidCascade;    // false: the win waits for the cascade's own end-of-move test
     };
     const std::vector<Case> cases = {
         // The collected line's pieces land on the goal panel about a second into the cascade.
         {"collected pieces land", 3,
-         LevelText(1, 7, 7, 0, 1, 10, 20, 30, "COLLECT COUNT 3/0\nCOLLECT ITEMS 1/0\n"), ""},
-        {"developer key", 8, LevelText(0, 7, 7, 0, 1, 10, 20, 30), "frames 30\nkey W"},
+         LevelText(1, 7, 7, 0, 1, 10, 20, 30, "COLLECT COUNT 3/0\nCOLLECT ITEMS 1/0\n"), "", false},
+        {"developer key", 8, LevelText(0, 7, 7, 0, 1, 10, 20, 30), "frames 30\nkey W", true},
         // A score level whose last second runs out mid-cascade with the first star reached.
-        {"clock runs out", 8, LevelText(0, 7, 7, 1, 2, 10, 20, 30), ""},
+        {"clock runs out", 8, LevelText(0, 7, 7, 1, 2, 10, 20, 30), "", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -69,13 +70,38 @@ TEST_F(StillBoard, PreWinStartedMidCascadeFiresOnlyOnARestingBoard) {
         Play(c.level);
         PutBoard(kStaircase);
         Run(std::string(kStaircaseSwap) + "\n" + c.afterSwap);
-        Run("state PreWinAnimations 5");
-        EXPECT_TRUE(lm().DragBlocked()) << "the level was won with the cascade still running";
+        Run("state PreWinAnimations 30");
+        EXPECT_EQ(lm().DragBlocked(), c.wonMidCascade);
         Run("state Win 60");
         ExpectSettledBoard();
         EXPECT_EQ(CountKind(ItemsTypes::VERTICAL_STRIPPED) + CountKind(ItemsTypes::HORIZONTAL_STRIPPED), 0)
             << "every special was still fired";
     }
+}
+
+// The last move clears three pieces of the goal colour at once and the fourth two passes later,
+// after the first three have landed on the goal panel: the level is won, not failed.
+TEST_F(StillBoard, LastMoveMeetsTheGoalLaterInItsCascadeAndWins) {
+    Make(3);
+    Play(LevelText(1, 7, 7, 0, 1, 10, 20, 30, "COLLECT COUNT 4/0\nCOLLECT ITEMS 1/0\n"));
+    PutBoard({"4H 2 2 4 0 3 1V", //
+              "0 1 0 2 3 1 3",   //
+              "4 0 4 1 0 1 3",   //
+              "2 1 1 0 1 4 4",   //
+              "3 4 0 3 4 1 1",   //
+              "3 1 0 0 3 4 0",   //
+              "0 0 1 1 0 3 4"});
+    Run(kStaircaseSwap);
+    bool landedEarly = false;
+    for (int f = 0; f < 60 * 20 && lm().gameStatus() == GameState::Playing; ++f) {
+        Run("frames 1");
+        landedEarly =
+            landedEarly || (lm().ingrCountTarget[0] == 1 && !lm().ingredientFly && lm().DragBlocked());
+    }
+    EXPECT_TRUE(landedEarly) << "the first pieces landed while the cascade still ran";
+    EXPECT_EQ(lm().gameStatus(), GameState::PreWinAnimations);
+    Run("state Win 60");
+    ExpectSettledBoard();
 }
 
 // The clock runs out mid-cascade and the continue is bought before that cascade has ended: play
