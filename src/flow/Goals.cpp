@@ -195,7 +195,9 @@ Routine LevelManager::StartAnimateIngredient(Ref<Object> copy, int slot) {
         co_await NextPhysicsStep();
         if (p >= 0.5f) {
             if (copy) engine().Destroy(copy.get());
-            if (gameStatus() == GameState::Playing) CheckWinLose();
+            // Landing mid-cascade, the test waits for that cascade's end, which runs it: pieces
+            // the cascade has yet to clear may still meet the goal of the last move.
+            if (gameStatus() == GameState::Playing && !cascadeRoutine.running()) CheckWinLose();
             ingredientFly = false;
             co_return;
         }

@@ -94,6 +94,7 @@ void LevelManager::Update() {
 
 void LevelManager::HandleDeveloperKeys() {
     Input& in = engine().input();
+    if (in.GetKeyDown(Key::Space)) NoMatches();
     if (in.GetKeyDown(Key::W)) gameStatus(GameState::PreWinAnimations);
     if (in.GetKeyDown(Key::L)) Limit = 1;
     if (in.GetKeyDown(Key::Keypad2)) SaveItemsSnapshot();

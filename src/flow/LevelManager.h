@@ -144,6 +144,11 @@ public:
     Routine NoMatchesCor();
     void ReGenLevel();
     Routine RegenMatches(bool onlyFalling);
+    // The cascade FindMatches started last; routines that start one of their own wait for the
+    // board to be still first, so that one cascade at a time owns the grid.
+    RoutineHandle cascadeRoutine;
+    // No cascade runs, input is free, and no item falls or is being removed.
+    bool IsBoardStill() const;
     // Selections of the pre-win sequence and the boosts.
     std::vector<Item*> GetRandomItems(int count);
     std::vector<Item*> GetAllExtaItems() const;

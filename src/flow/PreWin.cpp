@@ -18,6 +18,10 @@ Routine LevelManager::PreWinAnimationsCor() {
     if (InitScript::Instance && !InitScript::Instance->losingLifeEveryGame) InitScript::Instance->AddLife(1);
     if (Object* label = FindInLevelCanvas("CompleteLabel")) label->SetActive(true);
     co_await WaitSeconds(1);
+    // The win may come while the last move's cascade still runs (a collected piece landing, the
+    // clock, the developer key): the leftover moves wait until that cascade has settled the board.
+    while (!IsBoardStill())
+        co_await NextPhysicsStep();
 
     int n = limitType == LIMIT::MOVES ? Limit : 8;
     std::vector<Ref<Item>> picked;
@@ -36,6 +40,9 @@ Routine LevelManager::PreWinAnimationsCor() {
     co_await WaitSeconds(0.3);
 
     while (true) {
+        // Each special is fired on a board at rest, so the cascade it starts is the only one.
+        while (!IsBoardStill())
+            co_await NextPhysicsStep();
         std::vector<Item*> extra = GetAllExtaItems();
         if (extra.empty()) {
             co_await WaitSeconds(1);
@@ -46,7 +53,7 @@ Routine LevelManager::PreWinAnimationsCor() {
         co_await WaitSeconds(0.1);
         FindMatches();
         co_await WaitSeconds(1);
-        while (DragBlocked())
+        while (DragBlocked() || cascadeRoutine.running())
             co_await NextPhysicsStep();
     }
     while (DragBlocked() || !GetMatches(FindSeparating::NONE, 3).empty())

@@ -145,6 +145,13 @@ Routine LevelManager::FallingDown() {
     if (gameStatus() == GameState::Playing && AI::THIS) AI::THIS->StartSearch();
 }
 
+bool LevelManager::IsBoardStill() const {
+    if (DragBlocked() || cascadeRoutine.running()) return false;
+    for (Item* i : engine().All<Item>())
+        if (i->falling || i->destroying) return false;
+    return true;
+}
+
 bool LevelManager::IsAllDestoyFinished() const {
     // An item counts as finished once its removal has run to its end too: until then it may
     // still leave a special in its square, which must happen before anything falls into it.

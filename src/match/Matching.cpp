@@ -144,7 +144,7 @@ bool LevelManager::CheckExtraPackage(const std::vector<std::vector<Ref<Item>>>& 
 }
 
 void LevelManager::FindMatches() {
-    StartRoutine(FallingDown());
+    cascadeRoutine = StartRoutine(FallingDown());
 }
 
 Routine LevelManager::FindMatchDelay() {

@@ -17,6 +17,11 @@ void LevelManager::NoMatches() {
 
 Routine LevelManager::NoMatchesCor() {
     if (gameStatus() != GameState::Playing) co_return;
+    // Asked for mid-move (the developer key), the reshuffle waits for the move's cascade: new
+    // items put into a grid that cascade still owns would leave squares and items out of step.
+    while (!IsBoardStill())
+        co_await NextPhysicsStep();
+    if (gameStatus() != GameState::Playing) co_return;
     PlaySound("noMatch");
     if (Level)
         if (Object* canvas = Level->Find("Canvas"))
