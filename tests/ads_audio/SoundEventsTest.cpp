@@ -5,6 +5,8 @@
 #include "support/GameFixture.h"
 
 #include "ads_audio/SoundBase.h"
+#include "flow/BoostIcon.h"
+#include "platform/UI.h"
 
 #include <algorithm>
 #include <ostream>
@@ -333,6 +335,56 @@ TEST_F(SoundBankCoverage, EveryClipOfTheBankIsHeardAtSomeStep) {
             bool covered = std::any_of(expected.begin(), expected.end(),
                                        [&](const std::string& e) { return Covers(e, clip->name); });
             EXPECT_TRUE(covered) << "no step expects " << clip->name;
+        }
+    }
+}
+
+// Every button a popup shows clicks when it is pressed, whatever its handler does. The boost
+// pickers are the exception: a press clicks only when it opens the boost shop, as in play.
+class PopupButtons : public test::GameFixture {
+protected:
+    // A fresh profile on the map with `popup` shown and opened.
+    Object& Open(const std::string& popup) {
+        Make(1);
+        std::filesystem::remove_all(dataDir);
+        engine->settings().Open(dataDir);
+        WriteLevel(1, "MODE 0\nSIZE 3/3\nLIMIT 0/20\nCOLOR LIMIT 4\nSTARS 100/200/300\n");
+        Run("pref set Lauched int 1\npref set Lifes int 3\npref set Gems int 200\nframes 1");
+        // The boost shop is opened for a boost, as the boost buttons open it.
+        if (popup == "BoostShop")
+            lm().ShowBoostShop(BoostType::Bomb);
+        else
+            EXPECT_TRUE(lm().ShowPopup(popup)) << popup;
+        Run("frames 40");
+        return *lm().FindPopup(popup);
+    }
+    static void Buttons(Object& o, const std::string& path, std::vector<std::string>& out) {
+        for (Object* c : o.children()) {
+            if (!c->activeSelf()) continue;
+            std::string p = path.empty() ? c->name : path + "/" + c->name;
+            if (c->GetComponent<Button>() && !c->GetComponent<BoostIcon>()) out.push_back(p);
+            Buttons(*c, p, out);
+        }
+    }
+};
+
+TEST_F(PopupButtons, EveryShownButtonClicksWhenPressed) {
+    for (const char* popup :
+         {"MenuPlay", "MenuPause", "Settings", "MenuComplete", "MenuFailed", "MenuPreGameOver", "GemsShop",
+          "LiveShop", "BoostShop", "BoostInfo", "Tutorial", "Reward", "PreFailed", "Rate"}) {
+        std::vector<std::string> paths;
+        Buttons(Open(popup), "", paths);
+        EXPECT_FALSE(paths.empty()) << popup;
+        for (const std::string& path : paths) {
+            Object* button = Open(popup).Find(path);
+            ASSERT_NE(button, nullptr) << popup << " " << path;
+            engine->TakeNewSounds();
+            button->GetComponent<Button>()->onClick();
+            std::vector<std::string> heard;
+            for (const PlayedSound& s : engine->TakeNewSounds())
+                heard.push_back(s.name);
+            EXPECT_TRUE(std::find(heard.begin(), heard.end(), "click") != heard.end())
+                << popup << " " << path << ": heard " << Joined(heard);
         }
     }
 }
