@@ -254,7 +254,11 @@ void BuildPreFailed(Engine& e, Object& canvasGlobal) {
     buyImg.raycastTarget = true;
     Object& buy = buyImg.gameObject();
     auto* controller = popup.GetComponent<AnimationManager>();
-    buy.AddComponent<Button>().onClick = [controller, &buy] { controller->BuyFailed(buy); };
+    // The offer's handlers are silent; its buttons click like every other.
+    buy.AddComponent<Button>().onClick = [controller, &buy] {
+        controller->PlaySoundButton();
+        controller->BuyFailed(buy);
+    };
     Image& tag = Picture(e, buy, "Price", "price_tag", 0, 100, 150, 60);
     Text& price = tag.gameObject().AddComponent<Text>();
     price.fontSize = 34;
@@ -263,7 +267,10 @@ void BuildPreFailed(Engine& e, Object& canvasGlobal) {
 
     Image& giveUpImg = Picture(e, popup, "GiveUp", "button_red", 130, 90, 240, 84);
     giveUpImg.raycastTarget = true;
-    giveUpImg.gameObject().AddComponent<Button>().onClick = [controller] { controller->GiveUp(); };
+    giveUpImg.gameObject().AddComponent<Button>().onClick = [controller] {
+        controller->PlaySoundButton();
+        controller->GiveUp();
+    };
     Words(e, giveUpImg.gameObject(), "Text", "Give up", 0, -2, 200, 60, 36);
 
     Image& video = Picture(e, popup, "Video", "video_icon", 0, 250, 100, 100);

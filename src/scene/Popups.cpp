@@ -159,7 +159,9 @@ void Switch(Ui& ui, PopupParts& p, const std::string& name, const std::string& p
     bool sound = name == "Sound";
     Object& b = ui.Btn(p.panel, name, picture, x, y, 150, 150, sound ? "SoundOff" : "MusicOff", "", {});
     Object* mark = &ui.Pic(b, offName, offPicture, 0, 0, 150, 150).gameObject();
+    // The switch itself is silent; its button clicks like every other.
     b.GetComponent<Button>()->onClick = [menu, mark, sound] {
+        menu->PlaySoundButton();
         if (sound)
             menu->SoundOff(*mark);
         else
@@ -188,8 +190,10 @@ void BuildMenuPlay(Ui& ui, Object& global) {
     ui.Counter(*p.panel.Find("Title"), "Level", 112, -8, 120, 70, 50, Color::White());
     p.panel.Find("Title/Text")->localPosition.x = -50;
     CloseButton(ui, p, w, h);
-    ui.Btn(p.panel, "Info", "button_info", -w / 2 + 40, -h / 2 + 40, 92, 92, "ShowInfo", "",
-           [menu] { menu->ShowInfo(); });
+    ui.Btn(p.panel, "Info", "button_info", -w / 2 + 40, -h / 2 + 40, 92, 92, "ShowInfo", "", [menu] {
+        menu->PlaySoundButton(); // the handler only opens the page
+        menu->ShowInfo();
+    });
     Stars(ui, p.panel, -240, 130);
     ui.Counter(p.panel, "TargetDescription1", 0, -105, 540, 100, 34, Color::White());
     ui.Label(p.panel, "BoostsCaption", "Pick your boosts", 0, -10, 500, 50, 32, kSoft);
@@ -431,10 +435,21 @@ void BuildTutorial(Ui& ui, Object& global) {
     tutorial.sprites = {{"help_page1"}, {"help_page2"}, {"help_page3"}};
     tutorial.image = &ui.Pic(p.panel, "Page", "help_page1", 0, -90, 600, 500);
     Tutorial* t = &tutorial;
+    // Turning a page is silent in itself; the buttons click like every other.
     ui.Btn(
-        p.panel, "Back", "button_round", -200, 240, 110, 110, "Back", "", [t] { t->Back(); }, "<", 56);
+        p.panel, "Back", "button_round", -200, 240, 110, 110, "Back", "",
+        [t, menu] {
+            menu->PlaySoundButton();
+            t->Back();
+        },
+        "<", 56);
     ui.Btn(
-        p.panel, "Next", "button_round", 200, 240, 110, 110, "Next", "", [t] { t->Next(); }, ">", 56);
+        p.panel, "Next", "button_round", 200, 240, 110, 110, "Next", "",
+        [t, menu] {
+            menu->PlaySoundButton();
+            t->Next();
+        },
+        ">", 56);
     // Play resumes the level and closes the help.
     ui.Btn(
         p.panel, "Play", "button_green", 0, 360, 340, 110, "PlayTutorial", "",
