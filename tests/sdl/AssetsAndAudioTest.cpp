@@ -90,6 +90,30 @@ TEST(SdlAudio, ConvertsSynthesisedBuffersToTheMixerFormat) {
     EXPECT_NEAR(static_cast<double>(resampled.size()), 44100.0 * 2 * 2, 64.0);
 }
 
+TEST(SdlAudio, ConvertsSoundsLongerThanOneSliceInAnyChannelCount) {
+    // The stream is fed in slices; a slice that ends inside a frame is refused by SDL, which
+    // would leave every long sound with an odd channel count silent.
+    struct Case {
+        int channels, rate;
+    };
+    const Case cases[] = {{1, 44100}, {2, 44100}, {3, 44100}, {5, 48000}, {6, 44100}, {7, 22050}};
+    constexpr std::size_t kFrames = 100000; // past 64 Ki samples in every layout
+    for (const Case& c : cases) {
+        AudioBuffer b;
+        b.channels = c.channels;
+        b.sampleRate = c.rate;
+        b.samples.assign(kFrames * static_cast<std::size_t>(c.channels), 0.25f);
+        auto s16 = AsS16(SdlAudio::Convert(b, AUDIO_S16SYS, 44100, 2));
+        double frames = static_cast<double>(kFrames) * 44100 / c.rate;
+        EXPECT_NEAR(static_cast<double>(s16.size()), 2 * frames, 64.0) << c.channels << " channels";
+        // Sound to the end, not silence after the first slice.
+        if (s16.size() >= 400) {
+            EXPECT_NE(s16[s16.size() / 2], 0) << c.channels << " channels";
+            EXPECT_NE(s16[s16.size() - 200], 0) << c.channels << " channels";
+        }
+    }
+}
+
 TEST(SdlAudio, RefusesUnusableBuffersAndVolumes) {
     AudioBuffer none;
     EXPECT_TRUE(SdlAudio::Convert(none, AUDIO_S16SYS, 44100, 2).empty());

@@ -165,21 +165,43 @@ protected:
         return {"mousemove", "--window", window_, std::to_string(std::lround(p.x)),
                 std::to_string(std::lround(p.y))};
     }
-    // Runs xdotool with these commands while the game keeps running frames, then a few frames
-    // more for the last events to arrive.
+    // Runs xdotool with these commands while the game keeps running frames. Its events may still
+    // be on their way through the X server when it ends: wait for what they do, not for it.
     void Xdotool(const std::vector<std::string>& commands) {
         std::vector<std::string> argv{xdotool_};
         argv.insert(argv.end(), commands.begin(), commands.end());
         Child xdo;
         ASSERT_TRUE(xdo.Start(argv));
         int status = 0;
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!xdo.Ended(&status) && std::chrono::steady_clock::now() < until)
-            engine_->RunFrame();
+        bool ended = RunUntil([&] { return xdo.Ended(&status); });
+        ASSERT_TRUE(ended) << "xdotool still running after " << kPatience.count() << " s";
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "xdotool failed";
-        for (int i = 0; i < 10; ++i)
-            engine_->RunFrame();
     }
+    // Runs frames until `done` holds; false after kPatience of wall time. A loaded machine makes
+    // everything slow, so nothing here counts frames or sleeps for a fixed time.
+    template <class Done> bool RunUntil(Done done) {
+        auto until = std::chrono::steady_clock::now() + kPatience;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            engine_->RunFrame();
+        }
+        return true;
+    }
+    // The marker's point on screen once it has stood still for a few frames (the map may still
+    // be settling its camera).
+    std::optional<Vector2> StillOnScreen(const Object& o) {
+        Vector2 last = OnScreen(o);
+        int still = 0;
+        bool ok = RunUntil([&] {
+            Vector2 now = OnScreen(o);
+            still = now.x == last.x && now.y == last.y ? still + 1 : 0;
+            last = now;
+            return still >= 5;
+        });
+        return ok ? std::optional<Vector2>(last) : std::nullopt;
+    }
+    bool Dumps(const std::string& part) { return Dump().find(part) != std::string::npos; }
+    static constexpr std::chrono::seconds kPatience{60};
     Vector2 OnScreen(const Object& o) { return engine_->mainCamera()->WorldToScreenPoint(o.position()); }
     std::string Dump() { return driver_->Dump(); }
 
@@ -196,25 +218,26 @@ private:
 };
 
 TEST_F(PointerTest, AClickOnAMapMarkerOpensThePrePlayPopup) {
-    Run("state Map\nframes 30\n");
+    Run("state Map 60\n");
     LevelsMap* map = LevelsMap::Current();
     ASSERT_NE(map, nullptr);
     MapLevel* marker = map->GetLevel(1);
     ASSERT_NE(marker, nullptr);
     // Where a player would see it: on screen, clear of the map's buttons.
-    Vector2 at = OnScreen(marker->gameObject());
-    if (engine_->UIHitTest(at) || at.y < 64 || at.y > 1216) {
+    auto at = StillOnScreen(marker->gameObject());
+    ASSERT_TRUE(at) << "the map never came to rest";
+    if (engine_->UIHitTest(*at) || at->x < 64 || at->x > 656 || at->y < 64 || at->y > 1216) {
         Vector3 p = marker->gameObject().position();
         engine_->mainCamera()->gameObject().GetComponent<MapCamera>()->SetPosition({p.x, p.y});
-        Run("frames 5\n");
-        at = OnScreen(marker->gameObject());
+        at = StillOnScreen(marker->gameObject());
+        ASSERT_TRUE(at) << "the map never came to rest";
     }
-    EXPECT_EQ(Dump().find("\"MenuPlay\""), std::string::npos);
-    auto move = At(at);
-    move.insert(move.end(), {"click", "1"});
-    Xdotool(move);
-    Run("frames 30\n");
-    EXPECT_NE(Dump().find("\"popups\":[\"MenuPlay\"]"), std::string::npos) << Dump();
+    ASSERT_FALSE(engine_->UIHitTest(*at)) << "the marker is under the interface";
+    ASSERT_FALSE(Dumps("\"MenuPlay\""));
+    auto click = At(*at);
+    click.insert(click.end(), {"click", "1"});
+    Xdotool(click);
+    EXPECT_TRUE(RunUntil([&] { return Dumps("\"popups\":[\"MenuPlay\"]"); })) << Dump();
 }
 
 TEST_F(PointerTest, ADragFromAnItemOntoItsNeighbourSwapsThem) {
@@ -227,7 +250,7 @@ TEST_F(PointerTest, ADragFromAnItemOntoItsNeighbourSwapsThem) {
             board += std::to_string(colour) + (c < 7 ? " " : "\n");
         }
     board += "end\n";
-    Run("pref set OpenLevel int 1\npref set OpenLevelTest int 1\nstate Playing\nsettle\n" + board +
+    Run("pref set OpenLevel int 1\npref set OpenLevelTest int 1\nstate Playing 60\nsettle 60\n" + board +
         "frames 5\n");
     std::string before = Dump();
     ASSERT_NE(before.find("\"moveID\":0"), std::string::npos) << before;
@@ -241,7 +264,8 @@ TEST_F(PointerTest, ADragFromAnItemOntoItsNeighbourSwapsThem) {
                       std::vector<std::string>{"sleep", "0.1", "mouseup", "1"}})
         drag.insert(drag.end(), part.begin(), part.end());
     Xdotool(drag);
-    Run("settle\n");
+    ASSERT_TRUE(RunUntil([&] { return Dumps("\"moveID\":1"); })) << Dump();
+    Run("settle 60\n");
     std::string after = Dump();
     EXPECT_NE(after.find("\"moveID\":1"), std::string::npos) << after;
     EXPECT_NE(after, before);

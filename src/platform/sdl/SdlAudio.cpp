@@ -69,12 +69,13 @@ std::vector<std::uint8_t> SdlAudio::Convert(const AudioBuffer& b, SDL_AudioForma
     SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(b.channels), b.sampleRate,
                                                  format, static_cast<Uint8>(channels), rate);
     if (!stream) return out;
-    // In slices: the stream's length argument is an int.
-    constexpr std::size_t kSlice = 1 << 16;
+    // In slices (the stream's length argument is an int) of whole frames: SDL refuses a piece
+    // that ends inside a frame.
+    const std::size_t slice = (std::size_t{1} << 16) * static_cast<std::size_t>(b.channels);
     std::size_t total = frames * static_cast<std::size_t>(b.channels);
     bool ok = true;
-    for (std::size_t at = 0; at < total && ok; at += kSlice) {
-        std::size_t n = std::min(kSlice, total - at);
+    for (std::size_t at = 0; at < total && ok; at += slice) {
+        std::size_t n = std::min(slice, total - at);
         ok = SDL_AudioStreamPut(stream, b.samples.data() + at, static_cast<int>(n * sizeof(float))) == 0;
     }
     // The resampler holds back the last few hundred frames even through a flush: feed it
