@@ -67,15 +67,22 @@ TEST_F(SnapshotKeys, ARoundTripRestoresColoursButNotKinds) {
 }
 
 TEST_F(SnapshotKeys, AMalformedOrMissingSnapshotChangesNothing) {
+    const std::filesystem::path file = engine->app().dataFolder / "levelstate.txt";
     Run("key Keypad3");
-    EXPECT_EQ(ItemAt(0, 0).color(), Pattern(0, 0));
-    std::ofstream(engine->app().dataFolder / "levelstate.txt", std::ios::binary) << "4 4 4 four 4 ";
-    Run("key Keypad3");
-    for (int col = 0; col < 5; ++col)
-        EXPECT_EQ(ItemAt(col, 0).color(), Pattern(col, 0)) << col;
-    EXPECT_TRUE(engine->log().Contains(
-        "Board snapshot not loaded: " + (engine->app().dataFolder / "levelstate.txt").string() +
-        " is malformed (\"four\" is not an integer)"));
+    EXPECT_TRUE(engine->log().Contains("Board snapshot not loaded: there is no " + file.string()));
+    std::string tooMany;
+    for (int i = 0; i < 82; ++i)
+        tooMany += "4 ";
+    // An empty file once painted every item colour 0; 82 values once went on as if they fitted.
+    for (const std::string& text : {std::string("4 4 4 four 4 "), std::string(), tooMany}) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+        Run("key Keypad3");
+        for (int row = 0; row < 9; ++row)
+            for (int col = 0; col < 9; ++col)
+                ASSERT_EQ(ItemAt(col, row).color(), Pattern(col, row)) << text << " at " << col << "," << row;
+    }
+    EXPECT_TRUE(engine->log().Contains("Board snapshot not loaded: " + file.string() +
+                                       " is malformed (\"four\" is not an integer)"));
 }
 
 TEST_F(SnapshotKeys, NegativeValuesAreSkipped) {

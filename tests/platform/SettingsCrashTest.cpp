@@ -12,7 +12,9 @@
 #include <thread>
 #include <vector>
 
+#include <cerrno>
 #include <csignal>
+#include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -56,6 +58,23 @@ std::vector<std::string> TableKeys() {
     ::_exit(0);
 }
 
+// Blocks until the writer reports a flush on `fd` or `limit` passes. A loaded machine can leave a
+// fresh child unscheduled for a long time, so only a sign from the child ends this wait early.
+bool AwaitReport(int fd, std::int32_t& value, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    pollfd watch{fd, POLLIN, 0};
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        const int ready = ::poll(&watch, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return false;
+        // Readable with nothing in it means the writer is gone without reporting.
+        return ::read(fd, &value, sizeof value) == static_cast<ssize_t>(sizeof value);
+    }
+}
+
 TEST(SettingsCrash, KillingTheWriterAtAnyMomentNeverLosesAFlushedStore) {
     std::string pattern = (fs::temp_directory_path() / "mb-settings-crash-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
@@ -69,7 +88,8 @@ TEST(SettingsCrash, KillingTheWriterAtAnyMomentNeverLosesAFlushedStore) {
     const fs::path folder = fs::path(pattern) / "data";
     const auto keys = TableKeys();
     Random random(20240611);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    // Only a guard against a runaway run: on an idle machine the kills take about a second.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
 
     int kills = 0, killedMidWrite = 0, killedBeforeReport = 0;
     std::int32_t lastReported = 0, lastStored = 0;
@@ -83,6 +103,18 @@ TEST(SettingsCrash, KillingTheWriterAtAnyMomentNeverLosesAFlushedStore) {
             WriterLoop(folder, fds[1]);
         }
         ::close(fds[1]);
+        if (kills > 0 && lastReported == 0) {
+            // Nothing is known to be on disk yet (the first writer is killed blind, which covers a
+            // kill before anything was ever stored): this one finishes a flush before its kill.
+            std::int32_t first = 0;
+            if (!AwaitReport(fds[0], first, std::chrono::seconds(60))) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+                ::close(fds[0]);
+                FAIL() << "the writer reported no flush within 60 s";
+            }
+            lastReported = first;
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(random.Range(300, 4000)));
         ::kill(pid, SIGKILL);
         int status = 0;
