@@ -137,6 +137,13 @@ std::string WhatMoves(Engine& engine) {
     return "";
 }
 
+void TapAt(Engine& engine, Vector2 screen) {
+    engine.input().PointerDown(screen);
+    engine.RunFrame();
+    engine.input().PointerUp(screen);
+    engine.RunFrame();
+}
+
 bool BoardIsStill(Engine& engine) {
     return WhatMoves(engine).empty();
 }

@@ -2,6 +2,8 @@
 // (docs/driver.md is the contract). One command per line; `dump` prints the state as JSON.
 #pragma once
 
+#include "platform/Math.h"
+
 #include <functional>
 #include <map>
 #include <optional>
@@ -78,6 +80,8 @@ void InstallFlowCommands(Driver& driver, Engine& engine);
 // The board is still: no input lock and no reshuffle under way, every item resting in its own
 // square (nothing falling, swapped, dragged, destroyed or fading), no piece flying.
 bool BoardIsStill(Engine& engine);
+// A finger's tap at a screen point: pointer down, a frame, pointer up, a frame.
+void TapAt(Engine& engine, Vector2 screen);
 // What keeps the board from being still ("" when it is).
 std::string WhatMoves(Engine& engine);
 

@@ -28,10 +28,7 @@ void InstallFlowCommands(Driver& driver, Engine& engine) {
         Vector2 screen = engine.screenSize();
         Vector2 at{(r.x + r.w / 2) * screen.x / kReferenceWidth,
                    (r.y + r.h / 2) * screen.y / kReferenceHeight};
-        engine.input().PointerDown(at);
-        engine.RunFrame();
-        engine.input().PointerUp(at);
-        engine.RunFrame();
+        TapAt(engine, at);
         return std::nullopt;
     };
 

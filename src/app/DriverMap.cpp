@@ -60,11 +60,7 @@ std::optional<std::string> Select(Engine& engine, const std::vector<std::string>
         if (!Tappable(at, screen))
             return "select: the marker of level " + w[1] + " cannot be brought on screen";
     }
-    Input& in = engine.input();
-    in.PointerDown(at);
-    engine.RunFrame();
-    in.PointerUp(at);
-    engine.RunFrame();
+    TapAt(engine, at);
     return std::nullopt;
 }
 

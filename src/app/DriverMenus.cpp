@@ -191,11 +191,7 @@ Reply Click(Engine& engine, const std::string& path) {
     ScreenRect r = UIBounds(*target);
     Vector2 at{r.x + r.w / 2, r.y + r.h / 2};
     if (ButtonObjectOf(engine.UIHitTest(at)) != target) return "click: " + path + " is covered there";
-    Input& in = engine.input();
-    in.PointerDown(at);
-    engine.RunFrame();
-    in.PointerUp(at);
-    engine.RunFrame();
+    TapAt(engine, at);
     return std::nullopt;
 }
 

@@ -193,11 +193,14 @@ TEST_F(Swaps, DraggingOffTheBoardOrTowardsAnEmptyCellDropsTheDragSilently) {
     EXPECT_FALSE(Has(Sounds(), "wrongMatch"));
 }
 
+// A 5 × 5 level whose middle cell (2 2) is wired.
+std::string WiredMiddleLevel() {
+    return "MODE 0\nSIZE 5/5\nLIMIT 0/30\nCOLOR LIMIT 6\nSTARS 100000/200000/300000\n" +
+           std::string("16 16 16 16 16\n10 10 10 10 10\n10 10 13 10 10\n10 10 10 10 10\n16 16 16 16 16\n");
+}
+
 TEST_F(Swaps, WiredPartnerTakesOnlySpecials) {
-    // Column 2 of the middle row is wired.
-    std::string text = "MODE 0\nSIZE 5/5\nLIMIT 0/30\nCOLOR LIMIT 6\nSTARS 100000/200000/300000\n" +
-                       Row(5, "16") + "10 10 10 10 10\n10 10 13 10 10\n10 10 10 10 10\n" + Row(5, "16");
-    Level(text, 5, 5);
+    Level(WiredMiddleLevel(), 5, 5);
     Place(". . . . .\n"
           ". . . . .\n"
           ". 0 1 0H .\n"
@@ -221,9 +224,7 @@ TEST_F(Swaps, ReleaseOverTheWireLetsTheDraggedItemGo) {
     // A drag from a plain item onto a wired plain partner makes no swap, and the finger comes up
     // over the wired cell, not over the dragged item: the item must still be let go, or the board
     // never counts as still again.
-    std::string text = "MODE 0\nSIZE 5/5\nLIMIT 0/30\nCOLOR LIMIT 6\nSTARS 100000/200000/300000\n" +
-                       Row(5, "16") + "10 10 10 10 10\n10 10 13 10 10\n10 10 10 10 10\n" + Row(5, "16");
-    Level(text, 5, 5);
+    Level(WiredMiddleLevel(), 5, 5);
     Place(". . . . .\n"
           ". . . . .\n"
           ". 0 1 2 .\n"
