@@ -240,6 +240,10 @@ void DrawListBuilder::CollectUI(Object& o, const Viewport& vp, std::vector<DrawC
             }
             DrawCmd cmd = BoxCmd(DrawCmd::Kind::Sprite, IdOf(img), vp, b);
             cmd.name = &img->sprite.name;
+            if (const Rect* r = o.GetComponent<Rect>(); r && !r->stretch) {
+                cmd.restW = r->size.x * vp.scale;
+                cmd.restH = r->size.y * vp.scale;
+            }
             cmd.color = img->color;
             if (img->fillHorizontal)
                 cmd.u1 = fill;

@@ -34,6 +34,9 @@ struct DrawCmd {
     bool flipX = false, flipY = false;
     bool fit = false;   // sprite: keep the picture's own aspect inside the box (ad art)
     bool cover = false; // sprite: fill the box with the picture's own aspect, cropping the rest
+    // UI pictures: the box's size (output pixels) before any scale, the size a scale animation
+    // returns to; 0 when not known.
+    float restW = 0, restH = 0;
     Color color = Color::White();
     // Text
     int fontPx = 0;      // font size in output pixels, unscaled

@@ -8,11 +8,15 @@
 namespace mb::sdl {
 
 namespace {
-constexpr std::size_t kSpriteBudget = 28u << 20;
-constexpr std::size_t kTextBudget = 4u << 20;
+// Enough for the busiest screen (a level: its backdrop alone is 3.5 MB) with room to spare; what
+// the frame draws is never evicted, so a tight budget costs repaints of old screens only.
+constexpr std::size_t kSpriteBudget = 10u << 20;
+constexpr std::size_t kTextBudget = 2u << 20;
 // Small pictures are cheap to resample, so they get their exact size at once (particles shrink
 // every frame and would otherwise always be scaled).
 constexpr int kAlwaysExactArea = 48 * 48;
+constexpr int kLargeArea = 256 * 256;
+constexpr int kLargeHeldFrames = 6;
 // Past this share of the window a partial paint saves nothing.
 constexpr float kFullPaintCoverage = 0.45f;
 
@@ -82,12 +86,18 @@ bool Painter::ResolveSprite(const DrawCmd& c, bool exactAlways, const FrameEntry
         }
     }
     e.sizeKey = w * 8192 + h;
+    e.held = was && was->sizeKey == e.sizeKey ? was->held + 1 : 0;
     // A size held for two frames is worth its own picture; a size that changes every frame
-    // (a scale animation) is drawn scaled from the master.
-    bool settled = was && was->sizeKey == e.sizeKey;
+    // (a scale animation) is drawn scaled from the master. A large picture's own size costs
+    // megabytes, so it has to hold a little longer: animations pause on a size now and then.
+    bool large = w * h >= kLargeArea;
+    bool settled = was && e.held >= (large ? kLargeHeldFrames : 1);
     bool changing = was && !settled && !exactAlways;
-    const Picture* pic =
-        sprites_.Get(*c.name, w, h, exactAlways || settled || w * h <= kAlwaysExactArea, changing);
+    // The rest size only helps a plain picture (not fitted, covered or clipped by a fill).
+    bool plain = !c.fit && !c.cover && c.u0 == 0 && c.v0 == 0 && c.u1 == 1 && c.v1 == 1;
+    int restW = plain ? Round(c.restW) : 0, restH = plain ? Round(c.restH) : 0;
+    const Picture* pic = sprites_.Get(*c.name, w, h, exactAlways || settled || w * h <= kAlwaysExactArea,
+                                      changing, restW, restH);
     if (!pic) return false;
     const PixelBuffer& px = pic->pixels;
     b.pic = &px;

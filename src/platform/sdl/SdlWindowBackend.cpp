@@ -6,6 +6,9 @@
 
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -73,6 +76,12 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::Create(const SdlOptions& opt
         if (timing) Stamp(what);
     };
     stamp("backend-start");
+#if defined(__GLIBC__)
+    // Pictures and sounds are large buffers made and dropped as screens change. glibc raises its
+    // mmap threshold after the first such buffer is freed, and from then on keeps them in arenas
+    // that never shrink; a fixed threshold hands every one back to the system when it goes.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     // We paint into the window's own surface; don't let SDL put a hidden GL renderer behind it.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
