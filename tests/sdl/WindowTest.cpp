@@ -207,6 +207,42 @@ TEST_F(WindowTest, ABigPictureIsSharpOnItsFirstFrameAndHoldsNoMaster) {
     EXPECT_EQ(sprites.rasterised(), rasterised); // steady frames never rasterise
 }
 
+TEST_F(WindowTest, APopupsScaleAnimationRasterisesItsPictureOnceAndLetsItGoAfter) {
+    std::ofstream(assets / "sprites" / "panel.svg")
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="300" height="400"><rect width="300" height="400" )"
+        << R"(rx="30" fill="#3050a0"/></svg>)";
+    Object& canvas = engine->CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    Object& popup = engine->CreateObject("Popup", &canvas);
+    popup.AddComponent<Rect>().size = {600, 800};
+    Object& panel = engine->CreateObject("Panel", &popup);
+    panel.AddComponent<Rect>().size = {600, 800};
+    panel.AddComponent<Image>().sprite = {"panel"};
+    auto& sprites = backend->painter().sprites();
+    int before = sprites.rasterised();
+    // Opens from a tenth of its size with a bounce past it, settles, then shrinks away.
+    for (int f = 0; f <= 40; ++f) {
+        float t = static_cast<float>(f) / 20;
+        float scale = f <= 20 ? 0.1f + 1.0f * t : f <= 24 ? 1.1f - 0.025f * static_cast<float>(f - 20) : 1.0f;
+        popup.localScale = {scale, scale, 1};
+        Frame();
+    }
+    for (int f = 0; f <= 20; ++f) {
+        float scale = 1.0f - 0.045f * static_cast<float>(f);
+        popup.localScale = {scale, scale, 1};
+        Frame();
+    }
+    // A small master for its first, tiny frames and its own size at rest: nothing per step.
+    EXPECT_LE(sprites.rasterised() - before, 3);
+    EXPECT_LE(sprites.masters(), 1);
+    // Gone from the screen, it leaves memory soon after.
+    popup.SetActive(false);
+    std::size_t held = sprites.bytes();
+    for (int f = 0; f < 200; ++f)
+        Frame();
+    EXPECT_LT(sprites.bytes(), held / 4);
+}
+
 TEST_F(WindowTest, MouseAndTouchBecomeThePointerInLogicalPixels) {
     float tolerance = 1 / backend->viewport().scale; // one window pixel
     Push(Mouse(SDL_MOUSEBUTTONDOWN, 100, 200));

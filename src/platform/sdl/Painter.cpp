@@ -236,6 +236,9 @@ bool Painter::Paint(const std::vector<DrawCmd>& cmds, const Viewport& vp, Color 
         if (!tiles_.any()) {
             std::swap(before_, after_);
             ++stats_.skipped;
+            // Still frames age the caches too, or what an earlier screen left would stay.
+            sprites_.EndFrame();
+            texts_.EndFrame();
             return false;
         }
         full = tiles_.coverage() > kFullPaintCoverage;

@@ -217,7 +217,8 @@ const Picture* SpriteCache::Get(const std::string& name, int w, int h, bool make
     restW = std::min(restW, kMaxSide);
     restH = std::min(restH, kMaxSide);
     bool large = static_cast<long long>(w) * h >= kDirectArea;
-    if (large && changing) {
+    bool largeAtRest = static_cast<long long>(restW) * restH >= kDirectArea;
+    if (changing && (large || largeAtRest)) {
         // A large picture in a scale animation (a popup opening or closing): any picture of it
         // at least this big does, drawn smaller; else its size at rest, which the animation
         // ends on, rather than a new master at every step of the way.
@@ -228,8 +229,15 @@ const Picture* SpriteCache::Get(const std::string& name, int w, int h, bool make
         // A popup's bounce overshoots its rest size for a few frames: a little upscaling of the
         // rest picture is invisible then.
         if (restW > 0 && restH > 0 && restW * 5 >= w * 4 && restH * 5 >= h * 4) {
-            Entry* rest = Direct(name, *src, restW, restH, Key(name, restW, restH, false));
-            return rest ? &rest->pic : nullptr;
+            std::uint64_t restKey = Key(name, restW, restH, false);
+            auto it = entries_.find(restKey);
+            Entry* rest = it != entries_.end() && !it->second.master && it->second.name == name &&
+                                  it->second.w == restW && it->second.h == restH
+                              ? &it->second
+                              : Direct(name, *src, restW, restH, restKey);
+            if (!rest) return nullptr;
+            rest->lastUsed = frame_;
+            return &rest->pic;
         }
     } else if (large) {
         // Large and holding its size: its own picture, resampled from one a little bigger when
