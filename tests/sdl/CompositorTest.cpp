@@ -131,6 +131,39 @@ TEST(Compositor, RotatesClockwiseOnScreen) {
     EXPECT_EQ(t.at(4, 6), 0x00ff00u);
 }
 
+TEST(Compositor, QuarterTurnsOfFlippedPicturesLandOnTheirPixels) {
+    // Quarter turns map pixel centres onto pixel centres, so every flip and turn has an exact
+    // answer: the picture mirrored, then turned clockwise, copied 1:1.
+    const PixelBuffer pic = Pattern(12, 12);
+    struct Case {
+        int turns;
+        bool flipX, flipY;
+    };
+    const Case cases[] = {
+        {1, false, false}, {1, true, false}, {2, false, true}, {3, true, true}, {3, false, true}};
+    for (const auto& c : cases) {
+        PixelBuffer want = pic;
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 12; ++x) {
+                // The source pixel that lands on (x, y) after mirroring and c.turns quarter turns.
+                int sx = x, sy = y;
+                for (int k = 0; k < c.turns; ++k) {
+                    int t = sx;
+                    sx = sy;
+                    sy = 11 - t;
+                }
+                if (c.flipX) sx = 11 - sx;
+                if (c.flipY) sy = 11 - sy;
+                want.px[static_cast<std::size_t>(y) * 12 + x] =
+                    pic.px[static_cast<std::size_t>(sy) * 12 + sx];
+            }
+        Target got(16, 16), expected(16, 16);
+        got.c.CopyRotated(pic, {0, 0, 12, 12}, {2, 2, 12, 12}, 90.0 * c.turns, {}, c.flipX, c.flipY);
+        expected.c.Copy(want, {0, 0, 12, 12}, {2, 2, 12, 12}, {});
+        EXPECT_EQ(got.px, expected.px) << c.turns << " turns, flips " << c.flipX << c.flipY;
+    }
+}
+
 TEST(Compositor, IgnoresSourceRectanglesOutsideThePicture) {
     PixelBuffer pic = Pattern(4, 4);
     Target t(8, 8);

@@ -100,6 +100,20 @@ inline __m128i Scale4(__m128i s, __m128i k) {
 }
 #endif
 
+#if defined(__SSE2__)
+// Four source pixels (already gathered) tinted and laid over four destination pixels.
+template <Mode M> inline void Blend4(std::uint32_t* dst, __m128i s, __m128i k) {
+    if constexpr (M != Mode::Plain) s = Scale4(s, k);
+    __m128i alpha = _mm_srli_epi32(s, 24);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xffff) return; // all four clear
+    auto* d = reinterpret_cast<__m128i*>(dst);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xffff)
+        _mm_storeu_si128(d, s);
+    else
+        _mm_storeu_si128(d, Over4(s, _mm_loadu_si128(d)));
+}
+#endif
+
 // One destination row: x from x0 to x1, source column from `col(x)`; `Contiguous` when the
 // source pixels of a row lie side by side (col(x) == x).
 template <Mode M, bool Contiguous = false, class Col>
@@ -114,19 +128,38 @@ inline void Row(std::uint32_t* dst, const std::uint32_t* src, int x0, int x1, Co
         else
             s = _mm_set_epi32(static_cast<int>(src[col(x + 3)]), static_cast<int>(src[col(x + 2)]),
                               static_cast<int>(src[col(x + 1)]), static_cast<int>(src[col(x)]));
-        if constexpr (M != Mode::Plain) s = Scale4(s, k);
-        __m128i alpha = _mm_srli_epi32(s, 24);
-        int mask = _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128()));
-        if (mask == 0xffff) continue; // all four clear
-        auto* d = reinterpret_cast<__m128i*>(dst + x);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xffff)
-            _mm_storeu_si128(d, s);
-        else
-            _mm_storeu_si128(d, Over4(s, _mm_loadu_si128(d)));
+        Blend4<M>(dst + x, s, k);
     }
 #endif
     for (; x < x1; ++x)
         dst[x] = Over(Apply<M>(src[col(x)], t), dst[x]);
+}
+
+// One destination row of a rotated picture: the source position (u, v) (16.16, from the
+// picture's origin, `stride` pixels a row) steps by (du, dv) per pixel, and stays inside the
+// picture from x0 to x1.
+template <Mode M>
+inline void RotatedRow(std::uint32_t* dst, const std::uint32_t* pic, int stride, int x0, int x1,
+                       std::int32_t u, std::int32_t v, std::int32_t du, std::int32_t dv, const Tint& t) {
+    auto at = [&](std::int32_t uu, std::int32_t vv) {
+        return pic[static_cast<std::ptrdiff_t>(vv >> 16) * stride + (uu >> 16)];
+    };
+    int x = x0;
+#if defined(__SSE2__)
+    const __m128i k = TintFactors(t);
+    for (; x + 4 <= x1; x += 4) {
+        std::uint32_t p0 = at(u, v), p1 = at(u + du, v + dv), p2 = at(u + 2 * du, v + 2 * dv),
+                      p3 = at(u + 3 * du, v + 3 * dv);
+        u += 4 * du;
+        v += 4 * dv;
+        Blend4<M>(dst + x,
+                  _mm_set_epi32(static_cast<int>(p3), static_cast<int>(p2), static_cast<int>(p1),
+                                static_cast<int>(p0)),
+                  k);
+    }
+#endif
+    for (; x < x1; ++x, u += du, v += dv)
+        dst[x] = Over(Apply<M>(at(u, v), t), dst[x]);
 }
 
 } // namespace
@@ -252,14 +285,16 @@ void Compositor::CopyRotated(const PixelBuffer& pic, SourceRect src, const Pixel
     Mode mode = ModeOf(tint);
     const std::int64_t maxU = static_cast<std::int64_t>(src.w) << 16, maxV = static_cast<std::int64_t>(src.h)
                                                                              << 16;
+    const std::uint32_t* base = pic.px.data();
     for (int y = a.y; y < a.bottom(); ++y) {
         double py = y + 0.5 - cy;
         double px0 = a.x + 0.5 - cx;
         // u along the picture's width, v along its height, measured from its top-left corner.
-        std::int64_t u = std::llround(((c * px0 + s * py) * kx + src.w / 2.0) * 65536);
-        std::int64_t v = std::llround(((-s * px0 + c * py) * ky + src.h / 2.0) * 65536);
-        std::uint32_t* drow = px_ + static_cast<std::ptrdiff_t>(y) * stride_;
-        // Only the stretch of the row the picture crosses (a pixel of slack each side).
+        std::int64_t u0 = std::llround(((c * px0 + s * py) * kx + src.w / 2.0) * 65536);
+        std::int64_t v0 = std::llround(((-s * px0 + c * py) * ky + src.h / 2.0) * 65536);
+        // Only the stretch of the row the picture crosses: found from the lines u and v run
+        // along, then trimmed to the pixels that land inside it (u and v are linear in x, so
+        // the inside is one run).
         double lo = 0, hi = a.w;
         auto narrow = [&](std::int64_t start, std::int64_t step, std::int64_t limit) {
             if (step == 0) {
@@ -272,20 +307,38 @@ void Compositor::CopyRotated(const PixelBuffer& pic, SourceRect src, const Pixel
             lo = std::max(lo, std::floor(t0) - 1);
             hi = std::min(hi, std::ceil(t1) + 1);
         };
-        narrow(u, dux, maxU);
-        narrow(v, dvx, maxV);
+        narrow(u0, dux, maxU);
+        narrow(v0, dvx, maxV);
         if (hi <= lo) continue;
-        int skip = static_cast<int>(lo), end = a.x + static_cast<int>(hi);
-        u += dux * skip;
-        v += dvx * skip;
-        for (int x = a.x + skip; x < end; ++x, u += dux, v += dvx) {
-            if (u < 0 || v < 0 || u >= maxU || v >= maxV) continue;
-            int col = static_cast<int>(u >> 16), row = static_cast<int>(v >> 16);
-            if (flipX) col = src.w - 1 - col;
-            if (flipY) row = src.h - 1 - row;
-            std::uint32_t p = pic.px[static_cast<std::size_t>(src.y + row) * pic.w + src.x + col];
-            p = mode == Mode::Plain ? p : mode == Mode::Fade ? Faded(p, tint.a) : Tinted(p, tint);
-            drow[x] = Over(p, drow[x]);
+        int first = static_cast<int>(lo), last = static_cast<int>(hi); // offsets from a.x, [first, last)
+        auto inside = [&](int i) {
+            std::int64_t u = u0 + dux * i, v = v0 + dvx * i;
+            return u >= 0 && v >= 0 && u < maxU && v < maxV;
+        };
+        while (first < last && !inside(first))
+            ++first;
+        while (last > first && !inside(last - 1))
+            --last;
+        if (first >= last) continue;
+        // Flips read the picture from its far edge: the same steps, reversed.
+        std::int64_t u = u0 + dux * first, v = v0 + dvx * first, du = dux, dv = dvx;
+        if (flipX) u = maxU - 1 - u, du = -du;
+        if (flipY) v = maxV - 1 - v, dv = -dv;
+        const std::uint32_t* origin = base + static_cast<std::ptrdiff_t>(src.y) * pic.w + src.x;
+        std::uint32_t* drow = px_ + static_cast<std::ptrdiff_t>(y) * stride_;
+        int x0 = a.x + first, x1 = a.x + last;
+        auto iu = static_cast<std::int32_t>(u), iv = static_cast<std::int32_t>(v);
+        auto idu = static_cast<std::int32_t>(du), idv = static_cast<std::int32_t>(dv);
+        switch (mode) {
+        case Mode::Plain:
+            RotatedRow<Mode::Plain>(drow, origin, pic.w, x0, x1, iu, iv, idu, idv, tint);
+            break;
+        case Mode::Fade:
+            RotatedRow<Mode::Fade>(drow, origin, pic.w, x0, x1, iu, iv, idu, idv, tint);
+            break;
+        case Mode::Tint:
+            RotatedRow<Mode::Tint>(drow, origin, pic.w, x0, x1, iu, iv, idu, idv, tint);
+            break;
         }
     }
 }

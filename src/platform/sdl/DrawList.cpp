@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <typeinfo>
 
 namespace mb::sdl {
 
@@ -17,6 +18,13 @@ const std::string kHouseAdHint = "Tap to continue";
 
 // Ids of the overlays; component addresses are never this small.
 enum OverlayId : std::uint64_t { kBannerBack = 1, kBannerArt, kCardBack, kCardArt, kCardHint };
+
+// `c` as a T when it is exactly a T, else null. Called for every component of every object each
+// frame, where dynamic_cast's string comparisons of type names showed in the profile; all the
+// engine's component types live in this one program, so their type_info objects are unique.
+template <class T> const T* As(const Component* c) {
+    return &typeid(*c) == &typeid(T) ? static_cast<const T*>(c) : nullptr;
+}
 
 std::uint64_t IdOf(const void* p, std::uint64_t part = 0) {
     return reinterpret_cast<std::uintptr_t>(p) ^ (part * 0x9E3779B97F4A7C15ULL);
@@ -161,7 +169,7 @@ void DrawListBuilder::CollectWorld(Object& o, Engine& engine, const Viewport& vp
     if (!o.activeSelf()) return;
     std::uint32_t tree = tree_++;
     for (const auto& comp : o.components()) {
-        if (auto* r = dynamic_cast<const SpriteRenderer*>(comp.get())) {
+        if (auto* r = As<SpriteRenderer>(comp.get())) {
             if (!r->enabled || r->sprite.empty() || r->color.a <= 0) continue;
             Vector3 pos = o.position();
             Vector3 scale = o.lossyScale();
@@ -183,7 +191,7 @@ void DrawListBuilder::CollectWorld(Object& o, Engine& engine, const Viewport& vp
             sprites_.push_back(
                 {r->sortingLayer, r->sortingOrder, pos.z, tree, static_cast<std::uint32_t>(pending_.size())});
             pending_.push_back(cmd);
-        } else if (auto* p = dynamic_cast<const ParticleEffect*>(comp.get())) {
+        } else if (auto* p = As<ParticleEffect>(comp.get())) {
             if (p->playing()) AddParticles(*p, engine, vp);
         }
     }
@@ -222,7 +230,7 @@ void DrawListBuilder::AddParticles(const ParticleEffect& e, Engine& engine, cons
 void DrawListBuilder::CollectUI(Object& o, const Viewport& vp, std::vector<DrawCmd>& out) {
     if (!o.activeSelf()) return;
     for (const auto& comp : o.components()) {
-        if (auto* img = dynamic_cast<const Image*>(comp.get())) {
+        if (auto* img = As<Image>(comp.get())) {
             if (!img->enabled || img->color.a <= 0) continue;
             float fill = std::clamp(img->fillAmount, 0.0f, 1.0f);
             if (fill <= 0) continue;
@@ -250,7 +258,7 @@ void DrawListBuilder::CollectUI(Object& o, const Viewport& vp, std::vector<DrawC
             else
                 cmd.v0 = 1 - fill;
             if (cmd.w >= 0.5f && cmd.h >= 0.5f && OnScreen(cmd, vp)) out.push_back(cmd);
-        } else if (auto* txt = dynamic_cast<const Text*>(comp.get())) {
+        } else if (auto* txt = As<Text>(comp.get())) {
             if (!txt->enabled || txt->text.empty() || txt->color.a <= 0 || txt->fontSize <= 0) continue;
             DrawCmd cmd = BoxCmd(DrawCmd::Kind::Text, IdOf(txt), vp, UIBounds(o));
             cmd.name = &txt->text;

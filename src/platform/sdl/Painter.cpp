@@ -17,8 +17,11 @@ constexpr std::size_t kTextBudget = 2u << 20;
 constexpr int kAlwaysExactArea = 48 * 48;
 constexpr int kLargeArea = 256 * 256;
 constexpr int kLargeHeldFrames = 6;
-// Past this share of the window a partial paint saves nothing.
-constexpr float kFullPaintCoverage = 0.45f;
+// Past this share of the window a partial paint saves nothing; past the smaller share only a few
+// rectangles still do.
+constexpr float kFullPaintCoverage = 0.7f;
+constexpr float kWidePaintCoverage = 0.45f;
+constexpr std::size_t kWidePaintRects = 6;
 
 std::uint8_t Byte(float v) {
     return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
@@ -241,7 +244,16 @@ bool Painter::Paint(const std::vector<DrawCmd>& cmds, const Viewport& vp, Color 
             texts_.EndFrame();
             return false;
         }
-        full = tiles_.coverage() > kFullPaintCoverage;
+        // Each rectangle costs a pass over the frame's pictures: a few large ones (a board of
+        // bursting items) are still cheaper than a whole frame, scattered ones soon are not.
+        float coverage = tiles_.coverage();
+        if (coverage <= kFullPaintCoverage) {
+            tiles_.Rects(painted);
+            full = coverage > kWidePaintCoverage && painted.size() > kWidePaintRects;
+            if (full) painted.clear();
+        } else {
+            full = true;
+        }
     } else {
         full = true;
     }
@@ -250,7 +262,6 @@ bool Painter::Paint(const std::vector<DrawCmd>& cmds, const Viewport& vp, Color 
         painted.push_back({0, 0, vp.outputW, vp.outputH});
         ++stats_.fullFrames;
     } else {
-        tiles_.Rects(painted);
         stats_.lastRects = static_cast<int>(painted.size());
     }
     for (const PixelRect& r : painted) {
