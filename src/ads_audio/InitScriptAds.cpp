@@ -1,6 +1,9 @@
 // The profile's ad and rating operations: an interstitial at every level end, the per-state ad
 // rules (data only), the rating popup and the reward of a rewarded ad.
 #include "ads_audio/AdmobAdsManager.h"
+#include "flow/HudIcons.h"
+#include "flow/LevelManager.h"
+#include "flow/PreFailed.h"
 #include "platform/Engine.h"
 #include "profile/InitScript.h"
 
@@ -26,6 +29,37 @@ void InitScript::ShowRate() {
         rate->SetActive(true);
     else
         engine().log().Write("The rating popup is not in the scene");
+}
+
+// The reward step a rewarded-video source calls when the video has been watched; no part of this
+// game calls it, since it offers no rewarded videos.
+void InitScript::CheckRewardedAds() {
+    Object* global = engine().FindRoot("CanvasGlobal");
+    Object* reward = global ? global->Find("Reward") : nullptr;
+    RewardIcon* icon = reward ? reward->GetComponentInChildren<RewardIcon>(true) : nullptr;
+    auto close = [global](const char* name) {
+        if (Object* p = global ? global->Find(name) : nullptr) p->SetActive(false);
+    };
+    auto showReward = [&](int picture) {
+        if (icon) icon->SetIconSprite(picture);
+        if (reward) reward->SetActive(true);
+    };
+    switch (currentReward) {
+    case RewardedAdsType::GetLifes:
+        showReward(1);
+        RestoreLifes();
+        close("LiveShop");
+        break;
+    case RewardedAdsType::GetGems:
+        showReward(0);
+        AddGems(rewardedGems);
+        close("GemsShop");
+        break;
+    case RewardedAdsType::GetGoOn:
+        if (Object* p = global ? global->Find("PreFailed") : nullptr)
+            if (auto* offer = p->GetComponent<PreFailed>()) offer->GoOnFailed();
+        break;
+    }
 }
 
 bool InitScript::GetRewardedVideoAdsReady() {

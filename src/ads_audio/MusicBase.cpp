@@ -1,5 +1,6 @@
 #include "ads_audio/MusicBase.h"
 
+#include "ads_audio/AudioPlayer.h"
 #include "platform/Engine.h"
 #include "platform/Render.h"
 
@@ -8,13 +9,7 @@ namespace mb {
 MusicBase* MusicBase::Instance = nullptr;
 
 void MusicBase::Awake() {
-    if (!gameObject().parent())
-        if (Camera* cam = engine().mainCamera()) {
-            gameObject().SetParent(&cam->gameObject(), false);
-            gameObject().localPosition = {};
-        }
-    source = gameObject().GetComponent<AudioSource>();
-    if (!source) source = &gameObject().AddComponent<AudioSource>();
+    source = &AttachAudioPlayer(*this);
     Instance = this;
 }
 

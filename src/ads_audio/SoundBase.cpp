@@ -1,5 +1,6 @@
 #include "ads_audio/SoundBase.h"
 
+#include "ads_audio/AudioPlayer.h"
 #include "platform/Engine.h"
 #include "platform/Render.h"
 
@@ -8,14 +9,7 @@ namespace mb {
 SoundBase* SoundBase::Instance = nullptr;
 
 void SoundBase::Awake() {
-    // The bank follows the view: with no parent of its own it rides on the main camera.
-    if (!gameObject().parent())
-        if (Camera* cam = engine().mainCamera()) {
-            gameObject().SetParent(&cam->gameObject(), false);
-            gameObject().localPosition = {};
-        }
-    source = gameObject().GetComponent<AudioSource>();
-    if (!source) source = &gameObject().AddComponent<AudioSource>();
+    source = &AttachAudioPlayer(*this);
     Instance = this;
 }
 

@@ -3,6 +3,7 @@
 #include "ads_audio/AdmobAdsManager.h"
 #include "flow/AnimationManager.h"
 #include "flow/Counter_.h"
+#include "flow/HudIcons.h"
 #include "flow/LevelManager.h"
 #include "platform/Animation.h"
 #include "platform/Engine.h"
@@ -63,16 +64,13 @@ Object& BuildRatePopup(Engine& e, Object& canvasGlobal) {
     Object& ribbon = Picture(e, panel, "Title", "popup_title_ribbon", 0, -290, 520, 130);
     AddText(UiObject(e, ribbon, "Text", 0, -8, 460, 80), "Enjoying Moonbrook?", 38);
     Picture(e, panel, "Stars", "rate_stars", 0, -130, 420, 92);
-    Object& body = UiObject(e, panel, "Text", 0, 0, 500, 130);
+    Object& body = UiObject(e, panel, "Text", 0, -20, 500, 130);
     AddText(body, "A few stars from you\nhelp the brook shine brighter.", 32);
-    PillButton(e, panel, "RateButton", "button_green", "Rate", 0, 150, [&e, &am] {
-        // Until the popup controller's GoRate lands: open the store page, remember, close.
-        if (InitScript::Instance) e.app().OpenURL(InitScript::Instance->RateURL);
-        e.settings().SetInt("Rated", 1);
-        e.settings().Flush();
+    PillButton(e, panel, "RateButton", "button_green", "Rate", 0, 110, [&am] {
+        am.GoRate();
         am.CloseMenu();
     });
-    PillButton(e, panel, "Later", "button_blue", "Later", 0, 250, [&am] { am.CloseMenu(); });
+    PillButton(e, panel, "Later", "button_blue", "Later", 0, 215, [&am] { am.CloseMenu(); });
     return popup;
 }
 
@@ -83,8 +81,9 @@ void BuildMapLives(Engine& e, Object& levelsMap) {
     hud.AddComponent<Rect>().stretch = true;
     Object& panel = Picture(e, hud, "LifePanel", "goal_panel", 160, 80, 280, 110, 0, 0);
     Object& heart = Picture(e, panel, "Heart", "icon_life", -86, 0, 96, 96);
-    // The number on the heart is kept up to date by the head-up counter named "Lifes".
-    AddText(UiObject(e, heart, "Lifes", 0, -2, 80, 60), "", 40).gameObject().AddComponent<Counter_>();
+    Object& lifes = UiObject(e, heart, "Lifes", 0, -2, 80, 60);
+    AddText(lifes, "", 40);
+    lifes.AddComponent<Counter_>();
     LifeCounterLabel(e, panel, 40, 0, 150, 60, 34);
 }
 
@@ -141,6 +140,14 @@ void BuildProfile(Engine& e, LevelManager& lm) {
         if (Object* shop = canvasGlobal->Find("LiveShop"); shop && !hasCounter(shop)) {
             Object* panel = shop->Find("Image");
             LifeCounterLabel(e, panel ? *panel : *shop, 0, -50, 220, 40, 30);
+        }
+    // The reward popup's picture: gems (0) or lives (1), as the profile's reward step picks it.
+    if (canvasGlobal)
+        if (Object* icon = canvasGlobal->Find("Reward/Image/Icon");
+            icon && !canvasGlobal->Find("Reward")->GetComponentInChildren<RewardIcon>(true)) {
+            auto& r = icon->AddComponent<RewardIcon>();
+            r.sprites = {{"icon_gem"}, {"icon_life"}};
+            r.icon = icon->GetComponent<Image>();
         }
 }
 

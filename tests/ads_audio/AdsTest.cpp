@@ -246,5 +246,44 @@ TEST_F(Ads, FollowingTheRatingLinkOpensTheStorePageAndEndsThePrompt) {
     EXPECT_FALSE(rate->activeSelf());
 }
 
+// The reward step of a watched rewarded video, by the reward the popup chose.
+TEST_F(Ads, ARewardForLivesRefillsThemShowsTheHeartAndClosesTheLifeShop) {
+    Run("pref set Lauched int 1\npref set Lifes int 2\npref set Gems int 10\nframes 1");
+    Object& global = *engine->FindRoot("CanvasGlobal");
+    global.Find("LiveShop")->SetActive(true);
+    profile().currentReward = RewardedAdsType::GetLifes;
+    profile().CheckRewardedAds();
+    EXPECT_EQ(Disk().GetInt("Lifes"), 5);
+    EXPECT_FALSE(global.Find("LiveShop")->activeSelf());
+    ASSERT_TRUE(global.Find("Reward")->activeSelf());
+    EXPECT_EQ(global.Find("Reward/Image/Icon")->GetComponent<Image>()->sprite, Sprite{"icon_life"});
+    EXPECT_EQ(InitScript::Gems, 10);
+}
+
+TEST_F(Ads, ARewardForGemsAddsTheRewardedGemsAndClosesTheGemShop) {
+    Run("pref set Lauched int 1\npref set Lifes int 2\npref set Gems int 10\nframes 1");
+    Object& global = *engine->FindRoot("CanvasGlobal");
+    global.Find("GemsShop")->SetActive(true);
+    profile().currentReward = RewardedAdsType::GetGems;
+    profile().CheckRewardedAds();
+    EXPECT_EQ(Disk().GetInt("Gems"), 15);
+    EXPECT_FALSE(global.Find("GemsShop")->activeSelf());
+    ASSERT_TRUE(global.Find("Reward")->activeSelf());
+    EXPECT_EQ(global.Find("Reward/Image/Icon")->GetComponent<Image>()->sprite, Sprite{"icon_gem"});
+    EXPECT_EQ(InitScript::lifes(), 2);
+}
+
+TEST_F(Ads, ARewardToGoOnContinuesTheFailedLevel) {
+    WriteLevel(1, kLevel);
+    PlayLevel(1);
+    lm().Limit = 0;
+    lm().gameStatus(GameState::PreFailed);
+    Run("frames 30");
+    profile().currentReward = RewardedAdsType::GetGoOn;
+    profile().CheckRewardedAds();
+    EXPECT_EQ(lm().Limit, lm().ExtraFailedMoves);
+    EXPECT_EQ(lm().gameStatus(), GameState::Playing);
+}
+
 } // namespace
 } // namespace mb

@@ -1,5 +1,5 @@
-// The stored sound and music switches on the real scene: what a restart hears from its first
-// frame, and music that keeps running silently into a level.
+// The sound and music switches on the real scene: what a restart hears from its first frame, and
+// music that keeps running silently into a level and is heard again at once.
 #include "profile/ProfileFixture.h"
 
 #include "ads_audio/MusicBase.h"
@@ -13,13 +13,19 @@ using test::ProfileFixture;
 class AudioSwitches : public ProfileFixture {
 protected:
     AudioSource& musicPlayer() { return *engine->Find("Music")->GetComponent<AudioSource>(); }
+    // Opens the settings popup as its map button does and lets it finish opening.
+    void OpenSettings() {
+        ASSERT_TRUE(lm().ShowPopup("Settings"));
+        Run("frames 40");
+    }
+    bool SettingsMark(const char* path) { return lm().FindPopup("Settings")->Find(path)->activeSelf(); }
 };
 
 TEST_F(AudioSwitches, SoundOffThenRestartIsSilentFromTheFirstFrame) {
-    StartScene();
-    // The sound switch stores its choice; the next start reads it.
-    engine->settings().SetInt("Sound", 0);
-    engine->settings().Flush();
+    Run("frames 1");
+    OpenSettings();
+    Run("ui Settings SoundOff");
+    EXPECT_EQ(Disk().GetInt("Sound", -1), 0);
     Restart();
     StartScene();
     EXPECT_EQ(SoundBase::Instance->volume(), 0) << "before the first frame runs";
@@ -30,6 +36,9 @@ TEST_F(AudioSwitches, SoundOffThenRestartIsSilentFromTheFirstFrame) {
     for (const PlayedSound& s : sounds)
         EXPECT_EQ(s.volume, 0) << s.name;
     EXPECT_EQ(musicPlayer().volume, 1) << "the music has its own switch";
+    OpenSettings();
+    EXPECT_TRUE(SettingsMark("Image/Sound/SoundOff"));
+    EXPECT_FALSE(SettingsMark("Image/Music/MusicOff"));
 }
 
 TEST_F(AudioSwitches, StoredMusicOffStartsTheMapTrackSilently) {
@@ -42,22 +51,20 @@ TEST_F(AudioSwitches, StoredMusicOffStartsTheMapTrackSilently) {
 
 TEST_F(AudioSwitches, MusicOffOnTheMapKeepsTheLevelTrackRunningSilently) {
     WriteLevel(1, "SIZE 5/5\nLIMIT 0/20\nCOLOR LIMIT 4\nSTARS 100/200/300\n");
-    Run("pref set OpenLevel int 1\nframes 1");
+    Run("frames 1");
     ASSERT_EQ(MusicBase::Instance->currentTrack(), 0);
     ASSERT_EQ(&musicPlayer(), MusicBase::Instance->source) << "\"Music\" is the music player";
-    // The music switch turned off on the map.
-    musicPlayer().volume = 0;
-    engine->settings().SetInt("Music", 0);
-    engine->settings().Flush();
-    lm().gameStatus(GameState::PrepareGame);
-    Run("frames 1");
+    OpenSettings();
+    Run("ui Settings MusicOff\nui Settings CloseMenu\nselect 1\nframes 40\nui MenuPlay Play\nstate Playing");
     EXPECT_EQ(MusicBase::Instance->currentTrack(), 1);
     EXPECT_TRUE(musicPlayer().isPlaying());
     EXPECT_EQ(musicPlayer().volume, 0);
     unsigned generation = musicPlayer().generation();
-    musicPlayer().volume = 1;
+    Run("key Escape\nframes 40\nui MenuPause MusicOff");
+    EXPECT_EQ(musicPlayer().volume, 1);
     EXPECT_TRUE(musicPlayer().isPlaying());
     EXPECT_EQ(musicPlayer().generation(), generation) << "audible at once, not restarted";
+    EXPECT_EQ(Disk().GetInt("Music", -1), 1);
 }
 
 } // namespace

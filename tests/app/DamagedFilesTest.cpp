@@ -129,7 +129,7 @@ TEST_P(DamagedLevelFile, GivesOneLineAndEitherPlaysWhatItReadOrReturnsToTheMap) 
     EXPECT_EQ(CountLines(log, "Level 2"), (c.problem ? 1 : 0) + backToMap) << Joined(log);
 
     if (plays) {
-        ASSERT_EQ(lm().gameStatus(), GameState::Playing);
+        ASSERT_EQ(lm().gameStatus(), GameState::Playing) << Dump();
         ASSERT_EQ(lm().maxCols * lm().maxRows, 20);
         for (int i = 0; i < 20; ++i) {
             const Square* sq = lm().GetSquare(i % 5, i / 5);

@@ -563,16 +563,15 @@ TEST(ShippedLevels, EveryFilePassesTheCheck) {
     }
 }
 
-// The first levels teach every goal, limit and cell kind, on phone-sized boards.
-TEST(ShippedLevels, FirstTwelveCoverTheGameWithinPhoneLimits) {
+// The shipped set uses every goal, limit and common cell kind, on phone-sized boards.
+TEST(ShippedLevels, CoverTheGameWithinPhoneLimits) {
     const std::map<int, std::string> levels = ShippedLevels();
     std::set<std::string> tokens;
     std::set<Target> goals;
     std::set<LIMIT> limits;
-    for (int n = 1; n <= 12; ++n) {
-        ASSERT_TRUE(levels.count(n)) << "level " << n;
+    for (const auto& [n, text] : levels) {
         LevelFileFields f;
-        ASSERT_TRUE(ParseLevelText(levels.at(n), f).ok) << "level " << n;
+        ASSERT_TRUE(ParseLevelText(text, f).ok) << "level " << n;
         EXPECT_LE(f.maxCols, 9) << "level " << n;
         EXPECT_LE(f.maxRows, 9) << "level " << n;
         EXPECT_GE(f.colorLimit, 4) << "level " << n;

@@ -1,0 +1,316 @@
+// The bot's board model against the game's rules for accepting swaps and for what a swap makes,
+// and its choice of move. Boards are written in the driver's item grammar, cells in level tokens.
+#include "BoardModel.h"
+#include "Strategy.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace mb::bot {
+
+// Found by the test framework's printing through argument-dependent lookup.
+std::ostream& operator<<(std::ostream& os, const Move& m) {
+    return os << m.col << ',' << m.row << " -> " << m.toCol << ',' << m.toRow;
+}
+
+namespace {
+
+Board Make(const std::vector<std::string>& items, const std::vector<std::string>& cells = {}) {
+    std::optional<Board> b = Board::Parse(items, cells);
+    EXPECT_TRUE(b) << "bad test board";
+    return b ? *b : Board();
+}
+
+struct AcceptCase {
+    const char* name;
+    std::vector<std::string> items;
+    std::vector<std::string> cells;
+    Move move;
+    bool accepted;
+};
+
+class Accepting : public testing::TestWithParam<AcceptCase> {};
+
+TEST_P(Accepting, FollowsTheSwapRules) {
+    const AcceptCase& c = GetParam();
+    EXPECT_EQ(Accepts(Make(c.items, c.cells), c.move), c.accepted);
+}
+
+// Three rows; the bottom one never takes part.
+INSTANTIATE_TEST_SUITE_P(
+    Swaps, Accepting,
+    testing::Values(
+        AcceptCase{"LineOfThree", {"1 2 0 4", "0 0 3 1", "2 1 4 3"}, {}, {2, 0, 2, 1}, true},
+        AcceptCase{"LineMadeByThePartner", {"1 2 0 4", "0 0 3 1", "2 1 4 3"}, {}, {2, 1, 2, 0}, true},
+        AcceptCase{"NoLine", {"1 2 0 4", "0 0 3 1", "2 1 4 3"}, {}, {0, 0, 1, 0}, false},
+        AcceptCase{"OffTheBoard", {"1 2 0 4", "0 0 3 1", "2 1 4 3"}, {}, {3, 0, 4, 0}, false},
+        AcceptCase{"NotNeighbours", {"1 2 0 4", "0 0 3 1", "2 1 4 3"}, {}, {0, 0, 1, 1}, false},
+        AcceptCase{"EmptyPartner", {"1 2 . 4", "0 0 3 1", "2 1 4 3"}, {}, {2, 1, 2, 0}, false},
+        AcceptCase{"WiredItemCannotBeDragged",
+                   {"1 2 0 4", "0 0 3 1", "2 1 4 3"},
+                   {"10 10 13 10", "10 10 10 10", "10 10 10 10"},
+                   {2, 0, 2, 1},
+                   false},
+        AcceptCase{"PlainIntoAWire",
+                   {"1 2 0 4", "0 0 3 1", "2 1 4 3"},
+                   {"10 10 10 10", "10 10 13 10", "10 10 10 10"},
+                   {2, 0, 2, 1},
+                   false},
+        AcceptCase{"SpecialIntoAWire",
+                   {"1 2 0H 4", "0 0 3 1", "2 1 4 3"},
+                   {"10 10 10 10", "10 10 13 10", "10 10 10 10"},
+                   {2, 0, 2, 1},
+                   true},
+        AcceptCase{"StripedWithPlainNeedsALine", {"1 2 0H 4", "3 4 1 2", "2 1 4 3"}, {}, {2, 0, 3, 0}, false},
+        AcceptCase{"TwoStriped", {"1 2 0H 2V", "3 4 1 2", "2 1 4 3"}, {}, {2, 0, 3, 0}, true},
+        AcceptCase{"StripedWithPackage", {"1 2 0H 2P", "3 4 1 2", "2 1 4 3"}, {}, {2, 0, 3, 0}, true},
+        AcceptCase{"BombWithPlain", {"1 2 B 4", "3 4 1 2", "2 1 4 3"}, {}, {2, 0, 3, 0}, true},
+        AcceptCase{"StripedWithIngredient", {"1 2 0H I1", "3 4 1 2", "2 1 4 3"}, {}, {2, 0, 3, 0}, true},
+        AcceptCase{"BombWithIngredient", {"1 2 B I1", "3 4 1 2", "2 1 4 3"}, {}, {2, 0, 3, 0}, false},
+        AcceptCase{"PackageWithIngredient", {"1 2 0P I1", "3 4 1 2", "2 1 4 3"}, {}, {2, 0, 3, 0}, false},
+        AcceptCase{"TwoIngredients", {"1 2 I2 I1", "3 4 1 2", "2 1 4 3"}, {}, {2, 0, 3, 0}, false},
+        AcceptCase{
+            "IngredientWithPlainNeedsALine", {"1 2 I1 4", "0 0 3 1", "2 1 0 3"}, {}, {2, 0, 2, 1}, false},
+        AcceptCase{"PlainLineUnderAnIngredient", {"1 2 0 4", "0 0 I1 1", "2 1 4 3"}, {}, {2, 0, 2, 1}, true}),
+    [](const testing::TestParamInfo<AcceptCase>& info) { return std::string(info.param.name); });
+
+TEST(BoardModel, ParseRejectsMalformedBoards) {
+    EXPECT_FALSE(Board::Parse({}));
+    EXPECT_FALSE(Board::Parse({"1 2", "1"}));
+    EXPECT_FALSE(Board::Parse({"1 9"}));
+    EXPECT_FALSE(Board::Parse({"1 2"}, {"10 1x"}));
+    EXPECT_FALSE(Board::Parse({"1 2"}, {"10 14"})) << "an item in a solid block";
+    EXPECT_FALSE(Board::Parse({"1 2"}, {"10 10", "10 10"}));
+    const std::optional<Board> b = Board::Parse({"1 .", ". 0V"}, {"50 00", "23 10"});
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->at(0, 0).layers, 2);
+    EXPECT_TRUE(b->at(1, 0).IsHole());
+    EXPECT_EQ(b->at(0, 1).type, SquareTypes::WIREBLOCK);
+    EXPECT_EQ(b->at(0, 1).layers, 1);
+    EXPECT_EQ(b->at(1, 1).piece, (Piece{0, ItemsTypes::VERTICAL_STRIPPED}));
+    EXPECT_EQ(b->ExitRow(1), 1);
+}
+
+struct PredictCase {
+    const char* name;
+    std::vector<std::string> items;
+    std::vector<std::string> cells;
+    Move move;
+    Goal goal;
+    Tally expected; // of the first wave
+    std::size_t waves = 1;
+};
+
+class Predicting : public testing::TestWithParam<PredictCase> {};
+
+TEST_P(Predicting, CountsWhatTheSwapMakes) {
+    const PredictCase& c = GetParam();
+    const Forecast f = Predict(Make(c.items, c.cells), c.move, c.goal);
+    ASSERT_TRUE(f.accepted);
+    ASSERT_FALSE(f.waves.empty());
+    const Tally& t = f.waves.front();
+    const Tally& e = c.expected;
+    EXPECT_EQ(t.destroyed, e.destroyed);
+    EXPECT_EQ(t.score, e.score);
+    EXPECT_EQ(t.goalPieces, e.goalPieces);
+    EXPECT_EQ(t.layersHit, e.layersHit);
+    EXPECT_EQ(t.obstaclesBroken, e.obstaclesBroken);
+    EXPECT_EQ(t.thrivingBroken, e.thrivingBroken);
+    EXPECT_EQ(t.striped, e.striped);
+    EXPECT_EQ(t.packages, e.packages);
+    EXPECT_EQ(t.bombs, e.bombs);
+    EXPECT_EQ(t.ingredientRows, e.ingredientRows);
+    EXPECT_EQ(f.waves.size(), c.waves);
+}
+
+Goal Collect(std::int32_t colour, std::int32_t count) {
+    Goal g;
+    g.target = Target::COLLECT;
+    g.wanted = {colour, kUnknownColor};
+    g.remaining = {count, 0};
+    g.limitLeft = 20;
+    return g;
+}
+Goal Ingredient(std::int32_t count) {
+    Goal g;
+    g.target = Target::INGREDIENT;
+    g.wanted = {kIngredientBase + 1, kUnknownColor};
+    g.remaining = {count, 0};
+    return g;
+}
+
+const std::vector<std::string> kThree = {"1 2 0 4", "0 0 3 1", "2 1 4 3"};
+const std::vector<std::string> kLShape = {"1 2 0 4", "0 0 3 1", "2 1 0 3", "3 4 0 2"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Swaps, Predicting,
+    testing::Values(PredictCase{"LineOfThree", kThree, {}, {2, 0, 2, 1}, {}, {.destroyed = 3, .score = 30}},
+                    PredictCase{"FourMakeAStripedItem",
+                                {"1 2 0 4 3", "0 0 3 0 1", "2 1 4 3 2"},
+                                {},
+                                {2, 0, 2, 1},
+                                {},
+                                {.destroyed = 4, .score = 40, .striped = 1}},
+                    PredictCase{"FiveMakeAColourBomb",
+                                {"1 2 0 4 3", "0 0 3 0 0", "2 1 4 3 2"},
+                                {},
+                                {2, 0, 2, 1},
+                                {},
+                                {.destroyed = 5, .score = 50, .bombs = 1}},
+                    PredictCase{"CrossingLinesMakeAPackage",
+                                kLShape,
+                                {},
+                                {2, 0, 2, 1},
+                                {},
+                                {.destroyed = 5, .score = 50, .packages = 1}},
+                    PredictCase{"BombTakesAColour",
+                                {"B 1 0 2", "1 0 2 1", "0 2 1 0"},
+                                {},
+                                {0, 0, 1, 0},
+                                {},
+                                {.destroyed = 5, .score = 40}},
+                    PredictCase{"BombTurnsAColourStriped",
+                                {"B 1H 0 2", "1 0 2 1", "0 2 1 0"},
+                                {},
+                                {0, 0, 1, 0},
+                                {},
+                                {.destroyed = 1, .score = 0, .striped = 4}},
+                    PredictCase{"TwoStripedClearARowAndAColumn",
+                                {"1 2 0 3", "2 0H 1V 2", "3 1 2 0"},
+                                {},
+                                {1, 1, 2, 1},
+                                {},
+                                {.destroyed = 6, .score = 60}},
+                    PredictCase{"StripedInALineFiresItsRow",
+                                {"1 2 0 4 3", "0 0H 3 0 1", "2 1 4 3 2"},
+                                {},
+                                {2, 0, 2, 1},
+                                Collect(0, 10),
+                                {.destroyed = 5, .score = 50, .goalPieces = 3, .striped = 1}},
+                    PredictCase{"CollectCountsNoMoreThanItNeeds",
+                                kThree,
+                                {},
+                                {2, 0, 2, 1},
+                                Collect(0, 2),
+                                {.destroyed = 3, .score = 30, .goalPieces = 2}},
+                    PredictCase{"OneLayerPerHit",
+                                kThree,
+                                {"10 10 10 10", "20 50 20 10", "10 10 10 10"},
+                                {2, 0, 2, 1},
+                                {},
+                                {.destroyed = 3, .score = 330, .layersHit = 3}},
+                    PredictCase{"WireBreaksBeforeTheBlockUnderIt",
+                                kThree,
+                                {"10 10 10 10", "23 20 10 10", "10 10 10 10"},
+                                {2, 0, 2, 1},
+                                {},
+                                {.destroyed = 3, .score = 230, .layersHit = 1, .obstaclesBroken = 1}},
+                    PredictCase{"SolidTouchedTwiceBreaksOnce",
+                                {"1 2 0 4", "0 0 3 1", "2 . 0 3", "3 4 0 2"},
+                                {"10 10 10 10", "10 10 10 10", "10 14 10 10", "10 10 10 10"},
+                                {2, 0, 2, 1},
+                                {},
+                                {.destroyed = 5, .score = 150, .obstaclesBroken = 1, .packages = 1}},
+                    PredictCase{"ThrivingNextToTheLine",
+                                {"1 2 0 4", "0 0 3 1", ". 1 4 3"},
+                                {"10 10 10 10", "10 10 10 10", "17 10 10 10"},
+                                {2, 0, 2, 1},
+                                {},
+                                {.destroyed = 3, .score = 130, .obstaclesBroken = 1, .thrivingBroken = 1}},
+                    PredictCase{"IngredientFallsIntoTheGap",
+                                {"I1 2 0 4", "0 0 3 1", "2 1 4 3"},
+                                {},
+                                {2, 0, 2, 1},
+                                Ingredient(1),
+                                {.destroyed = 3, .score = 30, .ingredientRows = 1}},
+                    PredictCase{"IngredientReachesTheBottom",
+                                {"4 2 3 1", "I1 3 0 2", "0 0 1 0"},
+                                {},
+                                {2, 2, 3, 2},
+                                Ingredient(1),
+                                {.destroyed = 4, .score = 40, .goalPieces = 1, .ingredientRows = 1}},
+                    PredictCase{"IngredientFallsThroughAHole",
+                                {"I1 2 0 4", ". 3 0 2", "0 0 3 1"},
+                                {"10 10 10 10", "00 10 10 10", "10 10 10 10"},
+                                {2, 1, 2, 2},
+                                Ingredient(1),
+                                {.destroyed = 4, .score = 40, .goalPieces = 1, .ingredientRows = 2}},
+                    PredictCase{"FallingPiecesMakeASecondWave",
+                                {"1 4 4 3", "0 0 2 4", "2 1 0 3"},
+                                {},
+                                {2, 2, 2, 1},
+                                {},
+                                {.destroyed = 3, .score = 30},
+                                2}),
+    [](const testing::TestParamInfo<PredictCase>& info) { return std::string(info.param.name); });
+
+TEST(BoardModel, SwapThatTheGameRefusesMakesNothing) {
+    const Forecast f = Predict(Make(kThree), {0, 0, 1, 0}, {});
+    EXPECT_FALSE(f.accepted);
+    EXPECT_TRUE(f.waves.empty());
+}
+
+// Two equal lines in row 0: one at the left (colour 0), one at the right (colour 2).
+const std::vector<std::string> kTwoLines = {"0 1 0 2 3 2", "3 0 4 1 2 4", "4 2 3 4 1 3"};
+
+bool IsLeft(const Move& m) {
+    return m.col == 1 && m.toCol == 1;
+}
+bool IsRight(const Move& m) {
+    return m.col == 4 && m.toCol == 4;
+}
+
+TEST(Strategy, FollowsTheGoal) {
+    Random random(1);
+    Goal blocks;
+    blocks.target = Target::BLOCKS;
+    blocks.blocksLeft = 3;
+    const Board rightBlocks =
+        Make(kTwoLines, {"10 10 10 20 20 20", "10 10 10 10 10 10", "10 10 10 10 10 10"});
+    const Board leftBlocks = Make(kTwoLines, {"20 20 20 10 10 10", "10 10 10 10 10 10", "10 10 10 10 10 10"});
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_TRUE(IsRight(ChooseMove(rightBlocks, blocks, random)->move));
+        EXPECT_TRUE(IsLeft(ChooseMove(leftBlocks, blocks, random)->move));
+        EXPECT_TRUE(IsRight(ChooseMove(Make(kTwoLines), Collect(2, 5), random)->move));
+        EXPECT_TRUE(IsLeft(ChooseMove(Make(kTwoLines), Collect(0, 5), random)->move));
+    }
+}
+
+TEST(Strategy, SeededTieBreak) {
+    const Board board = Make(kTwoLines);
+    std::set<bool> sides;
+    for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+        Random a(seed), b(seed);
+        const Move first = ChooseMove(board, {}, a)->move;
+        EXPECT_EQ(first, ChooseMove(board, {}, b)->move) << "seed " << seed;
+        EXPECT_TRUE(IsLeft(first) || IsRight(first)) << first;
+        sides.insert(IsLeft(first));
+    }
+    EXPECT_EQ(sides.size(), 2u) << "the tie-break never picks one of the two equal lines";
+}
+
+TEST(Strategy, SkipsRefusedSwapsAndReportsNoneLeft) {
+    const Board board = Make(kThree);
+    Random random(1);
+    std::vector<Move> refused;
+    while (std::optional<Choice> c = ChooseMove(board, {}, random, refused)) {
+        ASSERT_LT(refused.size(), 10u);
+        refused.push_back(c->move);
+    }
+    EXPECT_EQ(refused.size(), AcceptedMoves(board).size());
+}
+
+TEST(Strategy, GoalPiecesOutweighPoints) {
+    // A line of four in colour 1 at the bottom against a line of three in the wanted colour 0.
+    const Board board = Make({"0 2 0 3 1 2", "4 0 1 1 3 1", "3 4 2 2 4 1"});
+    Random random(1);
+    const std::optional<Choice> score = ChooseMove(board, {}, random);
+    const std::optional<Choice> collect = ChooseMove(board, Collect(0, 10), random);
+    ASSERT_TRUE(score && collect);
+    EXPECT_EQ(score->forecast.waves.front().striped, 1) << score->move;
+    EXPECT_EQ(collect->forecast.waves.front().goalPieces, 3) << collect->move;
+}
+
+} // namespace
+} // namespace mb::bot
