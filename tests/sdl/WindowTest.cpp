@@ -344,6 +344,8 @@ TEST_F(WindowTest, TheHouseAdCardTakesTapsUntilClosed) {
 }
 
 TEST_F(WindowTest, LoopingMusicFollowsItsSource) {
+    EXPECT_FALSE(backend->audio().active()) << "the sound device opens with the first frame, not before";
+    Frame();
     if (!backend->audio().active()) GTEST_SKIP() << "no dummy audio driver";
     auto buffer = std::make_shared<AudioBuffer>();
     buffer->samples.assign(44100, 0.2f);
@@ -401,6 +403,7 @@ TEST(WindowWithoutDevices, NoSoundDeviceRunsSilent) {
     std::string error;
     auto backend = SdlWindowBackend::Create({}, error);
     if (!backend) GTEST_SKIP() << error;
+    backend->StartAudio();
     EXPECT_FALSE(backend->audio().active());
     backend->PlayOneShot(AudioClip{"click", std::make_shared<AudioBuffer>()}, 1);
 }

@@ -4,6 +4,10 @@
 # after the process starts, resident memory, and CPU while it runs.
 #
 #   tools/screens/run.sh [--seconds N] [--warmup N] [--shot FILE] [--] [PROGRAM [ARGS...]]
+#   tools/screens/run.sh --launches N [--] [PROGRAM [ARGS...]]
+#
+# --launches starts the program N times, each until its first frame is presented, and prints the
+# median and the spread (least to most) of the times to the mapped window and to the first frame.
 #
 # PROGRAM defaults to the demo (build-*/tools/screens/moonbrook_demo, or $MOONBROOK_DEMO). The
 # demo takes --effects (the sweep), --banner, --house-ad and --assets DIR. A program that prints
@@ -15,11 +19,13 @@ cd "$(dirname "$0")/../.."
 seconds=10
 warmup=3
 shot=""
+launches=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --seconds) seconds="$2"; shift 2 ;;
     --warmup) warmup="$2"; shift 2 ;;
     --shot) shot="$2"; shift 2 ;;
+    --launches) launches="$2"; shift 2 ;;
     --) shift; break ;;
     *) break ;;
   esac
@@ -57,6 +63,36 @@ export DISPLAY=":$n"
 ms() { echo $(( $(date +%s%N) / 1000000 )); }
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 
+stamp() { awk -v k="$1" '$1 == "moonbrook-timing:" && $2 == k {split($3, a, "."); print a[1]; exit}' "$work/stderr"; }
+since() { local t; t=$(stamp "$1"); if [ -n "$t" ]; then echo $(( t - start )); else echo "?"; fi; }
+
+if [ "$launches" -gt 0 ]; then
+  # Launch after launch, each ended once its first frame is out; the backend's own stamps.
+  : >"$work/launches"
+  for i in $(seq "$launches"); do
+    start=$(ms)
+    SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" MOONBROOK_TIMING=1 "$@" 2>"$work/stderr" >/dev/null &
+    app=$!
+    for _ in $(seq 500); do
+      grep -q "moonbrook-timing: first-frame" "$work/stderr" && break
+      kill -0 "$app" 2>/dev/null || break
+      sleep 0.01
+    done
+    echo "$(since window-shown) $(since first-frame)" >>"$work/launches"
+    kill "$app" 2>/dev/null || true
+    wait "$app" 2>/dev/null || true
+    app=""
+    sleep 0.2
+  done
+  summary() { # column of $work/launches -> "median ms (least-most)"
+    awk -v c="$1" '{print $c}' "$work/launches" | grep -v '?' | sort -n |
+      awk '{v[NR] = $1} END {if (NR == 0) {print "?"; exit} printf "%d ms (%d-%d, %d launches)\n", v[int((NR + 1) / 2)], v[1], v[NR], NR}'
+  }
+  echo "window mapped:  $(summary 1)"
+  echo "first frame:    $(summary 2)"
+  exit 0
+fi
+
 start=$(ms)
 SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" MOONBROOK_TIMING=1 "$@" 2>"$work/stderr" &
 app=$!
@@ -89,8 +125,6 @@ if [ -n "$shot" ]; then
       echo "run.sh: no screenshot tool here (ImageMagick's import)" >&2
   fi
 fi
-stamp() { awk -v k="$1" '$1 == "moonbrook-timing:" && $2 == k {split($3, a, "."); print a[1]; exit}' "$work/stderr"; }
-since() { local t; t=$(stamp "$1"); if [ -n "$t" ]; then echo $(( t - start )); else echo "?"; fi; }
 # CPU used by then: the main thread's and the whole process's (the sound loader runs beside it).
 cpuat() { awk -v k="$1" '$1 == "moonbrook-timing:" && $2 == k && $4 == "cpu" {printf "%.0f/%.0f", $5, $6; exit}' "$work/stderr"; }
 shown_ms=$(since window-shown)

@@ -9,11 +9,17 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#if defined(__linux__)
+#include <sys/stat.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <optional>
+#include <string>
 #include <thread>
 
 namespace mb {
@@ -33,6 +39,39 @@ double Ms(clockid_t clock) {
     clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
+
+#if defined(__linux__)
+// An environment variable set while SDL starts its video, when the user has not set it, and
+// taken away again after (so nothing this process starts later inherits it). Only used before
+// any other thread of ours runs.
+class StartupEnv {
+public:
+    StartupEnv(const char* name, const char* value) : name_(name) {
+        const char* was = std::getenv(name);
+        if (was && *was) return;
+        set_ = setenv(name, value, 1) == 0;
+    }
+    ~StartupEnv() {
+        if (set_) unsetenv(name_);
+    }
+    StartupEnv(const StartupEnv&) = delete;
+    StartupEnv& operator=(const StartupEnv&) = delete;
+
+private:
+    const char* name_;
+    bool set_ = false;
+};
+
+// Whether a D-Bus session bus is there: named in the environment, or the user's own socket.
+bool HaveSessionBus() {
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address && *address) return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    struct stat st {};
+    return runtime && *runtime && stat((std::string(runtime) + "/bus").c_str(), &st) == 0 &&
+           S_ISSOCK(st.st_mode);
+}
+#endif
 
 // One line for tools/screens/run.sh: the wall clock (to compare with the process's start) and
 // the CPU the main thread and the whole process have used so far, which a busy machine
@@ -98,9 +137,20 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::Create(const SdlOptions& opt
                                                   : std::string("DISPLAY is not set"));
         if (!why.empty()) error += " (" + why + ")";
     };
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        noDisplay(SDL_GetError());
-        return nullptr;
+    {
+#if defined(__linux__)
+        // With no session bus, libdbus would fork dbus-launch to start one, only for SDL's
+        // screensaver and input-method calls; an address it can't use fails at once instead.
+        std::optional<StartupEnv> noBus;
+        if (!HaveSessionBus()) noBus.emplace("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+        // Xlib's input method parses the locale's whole compose table (thousands of lines, a
+        // good part of SDL's start-up); the game takes no typed text, so it gets an empty one.
+        StartupEnv noCompose("XCOMPOSEFILE", "/dev/null");
+#endif
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            noDisplay(SDL_GetError());
+            return nullptr;
+        }
     }
     stamp("video-ready");
     // When no X or Wayland display answers, SDL may fall back to an invisible offscreen window.
@@ -154,12 +204,17 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::Create(const SdlOptions& opt
     b->painter_ = std::make_unique<Painter>(
         options.assetFolder, options.pictureCache ? *options.pictureCache : PictureStore::DefaultFolder());
     b->audio_ = std::make_unique<SdlAudio>();
-    std::string audioError;
-    if (!b->audio_->Open(audioError) && b->timing_)
-        std::fprintf(stderr, "moonbrook: no sound device (%s): running silent\n", audioError.c_str());
     b->open_ = true;
     stamp("backend-ready");
     return b;
+}
+
+void SdlWindowBackend::StartAudio() {
+    if (std::exchange(audioStarted_, true)) return;
+    std::string error;
+    if (!audio_->Open(error) && timing_)
+        std::fprintf(stderr, "moonbrook: no sound device (%s): running silent\n", error.c_str());
+    if (timing_) Stamp("audio-ready");
 }
 
 SdlWindowBackend::~SdlWindowBackend() {
@@ -416,6 +471,7 @@ void SdlWindowBackend::Render(Engine& engine) {
     forceFull_ = false;
     if (painted) Present(surface, painted_);
     if (timing_) ReportTiming();
+    if (presented_ > 0) StartAudio();
 }
 
 void SdlWindowBackend::ReportTiming() {

@@ -45,6 +45,9 @@ public:
     Painter& painter() { return *painter_; }
     const SdlAudio& audio() const { return *audio_; }
     SdlAudio& audio() { return *audio_; }
+    // Opens the sound device, once; the first presented frame does it (the window shows sooner
+    // than a sound server answers). Silent when there is none.
+    void StartAudio();
     bool houseAdShowing() const { return cardUp_; }
     Viewport viewport() const;
     // Runs frames back to back instead of at 60 a second (benchmarks).
@@ -100,6 +103,7 @@ private:
     bool timing_ = false;
     bool firstPresented_ = false;
     bool renderedOnce_ = false;
+    bool audioStarted_ = false;
     long timedFrames_ = 0;
     float pixelRatio_ = 1; // drawable pixels per window coordinate
 
