@@ -77,7 +77,7 @@ bool HaveSessionBus() {
 // the CPU the main thread and the whole process have used so far, which a busy machine
 // disturbs far less.
 void Stamp(const char* what) {
-    std::fprintf(stderr, "moonbrook-timing: %s %.1f cpu %.1f %.1f\n", what, Ms(CLOCK_REALTIME),
+    std::fprintf(stderr, "moonbrook-timing: %s %.1f cpu %.2f %.2f\n", what, Ms(CLOCK_REALTIME),
                  Ms(CLOCK_THREAD_CPUTIME_ID), Ms(CLOCK_PROCESS_CPUTIME_ID));
 }
 } // namespace
@@ -110,7 +110,8 @@ std::optional<Key> KeyFromSdl(SDL_Keycode key) {
 }
 
 std::unique_ptr<SdlWindowBackend> SdlWindowBackend::Create(const SdlOptions& options, std::string& error) {
-    const bool timing = SDL_getenv("MOONBROOK_TIMING") != nullptr;
+    const char* timingMode = SDL_getenv("MOONBROOK_TIMING");
+    const bool timing = timingMode != nullptr;
     auto stamp = [&](const char* what) {
         if (timing) Stamp(what);
     };
@@ -164,6 +165,7 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::Create(const SdlOptions& opt
     }
     std::unique_ptr<SdlWindowBackend> b(new SdlWindowBackend());
     b->timing_ = timing;
+    b->timeFrames_ = timing && std::string_view(timingMode) == "frames";
 
     int w = options.width > 0 ? options.width : 720;
     int h = options.height > 0 ? options.height : 1280;
@@ -479,6 +481,7 @@ void SdlWindowBackend::ReportTiming() {
         firstPresented_ = true;
         Stamp("first-frame");
     }
+    if (timeFrames_) Stamp("frame");
     if (++timedFrames_ % 300 == 0)
         std::fprintf(
             stderr,
@@ -559,6 +562,14 @@ void SdlWindowBackend::ShowHouseAd(std::function<void()> closed) {
 }
 
 bool SdlWindowBackend::Screenshot(const std::filesystem::path& file, std::string& error) {
+    // Timed runs (tools/screens/run.sh) measure between screenshots, leaving out their own cost.
+    if (timing_) Stamp("screenshot-start");
+    bool ok = SaveScreenshot(file, error);
+    if (timing_) Stamp("screenshot-done");
+    return ok;
+}
+
+bool SdlWindowBackend::SaveScreenshot(const std::filesystem::path& file, std::string& error) {
     if (!engine_) {
         error = "no frame has been drawn yet";
         return false;

@@ -61,6 +61,7 @@ public:
 private:
     SdlWindowBackend() = default;
     Viewport ViewportFor(int outputW, int outputH) const;
+    bool SaveScreenshot(const std::filesystem::path& file, std::string& error);
     Vector2 LogicalFromWindow(float x, float y) const;
     void SetPaused(Engine& engine, bool paused);
     void OnWindowEvent(Engine& engine, const SDL_WindowEvent& e);
@@ -101,6 +102,7 @@ private:
     bool paused_ = false;
     bool forceFull_ = true;
     bool timing_ = false;
+    bool timeFrames_ = false; // MOONBROOK_TIMING=frames: a stamp for every frame
     bool firstPresented_ = false;
     bool renderedOnce_ = false;
     bool audioStarted_ = false;
