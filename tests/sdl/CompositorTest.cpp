@@ -76,43 +76,71 @@ TEST(Compositor, TintsAndFadesAtDrawTime) {
     EXPECT_EQ(t.at(1, 0), 0x808080u);
 }
 
+// The pattern with clear holes: runs of fully transparent pixels, as pictures have round their
+// shapes, which the blenders skip.
+PixelBuffer Holed(int w, int h) {
+    PixelBuffer b = Pattern(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if ((x / 3 + y) % 4 == 0 || x > w - 6) b.px[static_cast<std::size_t>(y) * w + x] = 0;
+    return b;
+}
+
 TEST(Compositor, ClippedCopiesPaintExactlyWhatAWholeCopyPaints) {
-    PixelBuffer pic = Pattern(37, 29);
+    const PixelBuffer pattern = Pattern(37, 29), holed = Holed(37, 29);
     struct Case {
         const char* what;
+        const PixelBuffer& pic;
         PixelRect dst;
         double angle;
         Tint tint;
         bool flip;
     };
     const Case cases[] = {
-        {"one to one", {11, 7, 37, 29}, 0, {}, false},
-        {"scaled down", {5, 9, 30, 21}, 0, {}, false},
-        {"scaled up and tinted", {3, 2, 52, 44}, 0, {200, 120, 255, 180}, false},
-        {"flipped", {6, 6, 37, 29}, 0, {}, true},
-        {"rotated", {14, 12, 37, 29}, 33, {}, false},
-        {"rotated and faded", {14, 12, 30, 40}, -120, {255, 255, 255, 90}, true},
+        {"one to one", pattern, {11, 7, 37, 29}, 0, {}, false},
+        {"one to one with holes, faded", holed, {11, 7, 37, 29}, 0, {255, 255, 255, 140}, false},
+        {"scaled down", pattern, {5, 9, 30, 21}, 0, {}, false},
+        {"scaled up and tinted", pattern, {3, 2, 52, 44}, 0, {200, 120, 255, 180}, false},
+        {"flipped", pattern, {6, 6, 37, 29}, 0, {}, true},
+        {"rotated", pattern, {14, 12, 37, 29}, 33, {}, false},
+        {"rotated and faded", pattern, {14, 12, 30, 40}, -120, {255, 255, 255, 90}, true},
+        {"rotated with holes, tinted", holed, {9, 15, 37, 29}, 71.5, {90, 255, 200, 230}, false},
     };
     const PixelRect clips[] = {{0, 0, 32, 32}, {32, 0, 32, 32}, {17, 19, 9, 13}, {40, 30, 24, 34}};
     for (const auto& c : cases) {
+        const PixelBuffer& pic = c.pic;
         auto draw = [&](Target& t) {
             if (c.angle == 0)
                 t.c.Copy(pic, {0, 0, pic.w, pic.h}, c.dst, c.tint, c.flip, false);
             else
                 t.c.CopyRotated(pic, {0, 0, pic.w, pic.h}, c.dst, c.angle, c.tint, c.flip, false);
         };
+        // A turned picture kept and copied 1:1 to where the rectangle is paints the same.
+        PixelBuffer turned;
+        PixelRect box = Rotated(pic, {0, 0, pic.w, pic.h}, c.dst.w, c.dst.h, c.angle, c.flip, false, turned);
+        auto drawTurned = [&](Target& t) {
+            t.c.Copy(turned, {0, 0, turned.w, turned.h}, {c.dst.x + box.x, c.dst.y + box.y, box.w, box.h},
+                     c.tint);
+        };
         Target whole(64, 64, 0xff203040u);
         draw(whole);
         for (const PixelRect& clip : clips) {
-            Target part(64, 64, 0xff203040u);
-            part.c.SetClip(clip);
-            draw(part);
-            for (int y = 0; y < 64; ++y)
-                for (int x = 0; x < 64; ++x) {
-                    bool inside = x >= clip.x && x < clip.right() && y >= clip.y && y < clip.bottom();
-                    std::uint32_t want = inside ? whole.at(x, y) : 0x203040u;
-                    ASSERT_EQ(part.at(x, y), want) << c.what << " at " << x << "," << y;
-                }
+            for (bool viaTurned : {false, true}) {
+                if (viaTurned && c.angle == 0) continue;
+                Target part(64, 64, 0xff203040u);
+                part.c.SetClip(clip);
+                if (viaTurned)
+                    drawTurned(part);
+                else
+                    draw(part);
+                for (int y = 0; y < 64; ++y)
+                    for (int x = 0; x < 64; ++x) {
+                        bool inside = x >= clip.x && x < clip.right() && y >= clip.y && y < clip.bottom();
+                        std::uint32_t want = inside ? whole.at(x, y) : 0x203040u;
+                        ASSERT_EQ(part.at(x, y), want)
+                            << c.what << (viaTurned ? " (turned once)" : "") << " at " << x << "," << y;
+                    }
+            }
         }
     }
 }

@@ -153,27 +153,45 @@ TEST_F(WindowTest, DrawsSpritesThroughTheCameraAndSavesScreenshots) {
 }
 
 TEST_F(WindowTest, PartialRepaintsLeaveTheSamePictureAsAFullOne) {
+    // Under everything, a floor of still tiles (turned a quarter, and one an eighth) that the
+    // painter bakes into its backdrop; one of them changes colour late on.
+    std::vector<SpriteRenderer*> floor;
+    for (int i = 0; i < 5; ++i) {
+        SpriteRenderer& tile = Sprite(i % 2 ? "blue" : "red", {-2.5f + 1.2f * i, 0.5f * i - 1, 0});
+        tile.sortingOrder = -1;
+        tile.size = {1.5f, 1.5f};
+        tile.gameObject().localRotation = i == 3 ? 45.0f : 90.0f;
+        floor.push_back(&tile);
+    }
     std::vector<SpriteRenderer*> moving;
     for (int i = 0; i < 6; ++i)
         moving.push_back(&Sprite(i % 2 ? "red" : "blue", {-3.0f + i, -2.0f + 0.5f * i, 0}));
+    // Two that turn alike, as a sweep's rings do: the turned picture is made once for both.
+    for (int i = 0; i < 2; ++i)
+        moving.push_back(&Sprite("red", {-1.0f + 2.5f * i, 3.0f, 0}));
     Object& canvas = engine->CreateObject("Canvas");
     canvas.AddComponent<Canvas>();
     Object& label = engine->CreateObject("Score", &canvas);
     label.AddComponent<Rect>().size = {300, 60};
     auto& text = label.AddComponent<Text>();
     text.fontSize = 40;
-    for (int f = 0; f < 40; ++f) {
+    bool baked = false;
+    for (int f = 0; f < 100; ++f) {
         // Things move, breathe, turn, fade and change text, a little each frame.
         for (std::size_t i = 0; i < moving.size(); ++i) {
             Object& o = moving[i]->gameObject();
-            o.localPosition.x += 0.03f * static_cast<float>(i);
+            o.localPosition.x += 0.03f * static_cast<float>(i % 6);
             o.localScale = {1 + 0.01f * static_cast<float>(f % 7), 1, 1};
-            if (i == 2) o.localRotation = 7.0f * static_cast<float>(f);
-            if (i == 3) moving[i]->color.a = 0.5f + 0.01f * static_cast<float>(f);
+            if (i == 2 || i >= 6) o.localRotation = 7.0f * static_cast<float>(f);
+            if (i == 3 || i >= 6) moving[i]->color.a = 0.5f + 0.005f * static_cast<float>(f);
         }
         text.text = std::to_string(f * 10);
+        if (f == 70) floor[1]->color = {1, 1, 0.5f, 1};
         Frame();
+        baked = baked || backend->painter().stats().backdropBlits > 0;
     }
+    EXPECT_TRUE(baked) << "the still floor was never baked into a backdrop";
+    EXPECT_EQ(Pixel(256, 680), 0x000080u) << "the floor tile that changed shows its new colour";
     EXPECT_GT(backend->painter().stats().frames, backend->painter().stats().fullFrames);
     std::vector<std::uint32_t> partial, full;
     int w = 0, h = 0;

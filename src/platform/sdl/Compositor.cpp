@@ -103,9 +103,11 @@ inline __m128i Scale4(__m128i s, __m128i k) {
 #if defined(__SSE2__)
 // Four source pixels (already gathered) tinted and laid over four destination pixels.
 template <Mode M> inline void Blend4(std::uint32_t* dst, __m128i s, __m128i k) {
+    // Premultiplied: a clear pixel is all zero, tinted or not.
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_setzero_si128())) == 0xffff) return; // all four clear
     if constexpr (M != Mode::Plain) s = Scale4(s, k);
     __m128i alpha = _mm_srli_epi32(s, 24);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xffff) return; // all four clear
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xffff) return; // faded out
     auto* d = reinterpret_cast<__m128i*>(dst);
     if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xffff)
         _mm_storeu_si128(d, s);
@@ -203,6 +205,13 @@ void Compositor::Fill(const PixelRect& r, Tint c) {
     }
 }
 
+void Compositor::CopyPixels(const std::uint32_t* from, int stride, const PixelRect& area) {
+    PixelRect a = area.Intersect(clip_);
+    for (int y = a.y; y < a.bottom(); ++y)
+        std::memcpy(px_ + static_cast<std::ptrdiff_t>(y) * stride_ + a.x,
+                    from + static_cast<std::ptrdiff_t>(y) * stride + a.x, sizeof(std::uint32_t) * a.w);
+}
+
 void Compositor::Copy(const PixelBuffer& pic, SourceRect src, const PixelRect& dst, Tint tint, bool flipX,
                       bool flipY) {
     src.w = std::min(src.w, pic.w - src.x);
@@ -263,35 +272,40 @@ void Compositor::Copy(const PixelBuffer& pic, SourceRect src, const PixelRect& d
     }
 }
 
-void Compositor::CopyRotated(const PixelBuffer& pic, SourceRect src, const PixelRect& dst, double degrees,
-                             Tint tint, bool flipX, bool flipY) {
+namespace {
+
+// Walks the destination rows a picture turned clockwise by `degrees` about the centre of dst
+// covers, inside `clip`: row(y, x0, x1, origin, u, v, du, dv) for each stretch of a row that lands
+// on the picture, with the source position (u, v) (16.16, from `origin`, pic.w pixels a row) of
+// x0 and its step per pixel. Each row is sampled from the turned rectangle's own left edge and
+// stepped from there, so a clipped walk visits exactly the pixels, and positions, of a whole one.
+template <class RowFn>
+void WalkRotated(const PixelBuffer& pic, SourceRect src, const PixelRect& dst, double degrees, bool flipX,
+                 bool flipY, const PixelRect& clip, RowFn&& row) {
     src.w = std::min(src.w, pic.w - src.x);
     src.h = std::min(src.h, pic.h - src.y);
-    if (src.x < 0 || src.y < 0 || src.w <= 0 || src.h <= 0 || dst.empty() || tint.a == 0) return;
+    if (src.x < 0 || src.y < 0 || src.w <= 0 || src.h <= 0 || dst.empty()) return;
+    PixelRect box = RotatedBox(dst, degrees);
+    PixelRect a = box.Intersect(clip);
+    if (a.empty()) return;
     double rad = degrees * 3.14159265358979323846 / 180;
     double c = std::cos(rad), s = std::sin(rad);
     double cx = dst.x + dst.w / 2.0, cy = dst.y + dst.h / 2.0;
-    double hw = (std::fabs(c) * dst.w + std::fabs(s) * dst.h) / 2,
-           hh = (std::fabs(s) * dst.w + std::fabs(c) * dst.h) / 2;
-    PixelRect box{static_cast<int>(std::floor(cx - hw)), static_cast<int>(std::floor(cy - hh)), 0, 0};
-    box.w = static_cast<int>(std::ceil(cx + hw)) - box.x;
-    box.h = static_cast<int>(std::ceil(cy + hh)) - box.y;
-    PixelRect a = box.Intersect(clip_);
-    if (a.empty()) return;
     // Inverse map: destination pixel centre -> unrotated rectangle -> source pixel (16.16).
     const double kx = static_cast<double>(src.w) / dst.w, ky = static_cast<double>(src.h) / dst.h;
     // Steps of (u, v) per destination pixel to the right.
     const std::int64_t dux = std::llround(c * kx * 65536), dvx = std::llround(-s * ky * 65536);
-    Mode mode = ModeOf(tint);
     const std::int64_t maxU = static_cast<std::int64_t>(src.w) << 16, maxV = static_cast<std::int64_t>(src.h)
                                                                              << 16;
-    const std::uint32_t* base = pic.px.data();
+    const std::uint32_t* origin = pic.px.data() + static_cast<std::ptrdiff_t>(src.y) * pic.w + src.x;
+    const double px0 = box.x + 0.5 - cx;
     for (int y = a.y; y < a.bottom(); ++y) {
         double py = y + 0.5 - cy;
-        double px0 = a.x + 0.5 - cx;
-        // u along the picture's width, v along its height, measured from its top-left corner.
-        std::int64_t u0 = std::llround(((c * px0 + s * py) * kx + src.w / 2.0) * 65536);
-        std::int64_t v0 = std::llround(((-s * px0 + c * py) * ky + src.h / 2.0) * 65536);
+        // u along the picture's width, v along its height, measured from its top-left corner;
+        // from the box's left edge, then stepped to the clip's.
+        std::int64_t u0 = std::llround(((c * px0 + s * py) * kx + src.w / 2.0) * 65536) + dux * (a.x - box.x);
+        std::int64_t v0 =
+            std::llround(((-s * px0 + c * py) * ky + src.h / 2.0) * 65536) + dvx * (a.x - box.x);
         // Only the stretch of the row the picture crosses: found from the lines u and v run
         // along, then trimmed to the pixels that land inside it (u and v are linear in x, so
         // the inside is one run).
@@ -324,23 +338,64 @@ void Compositor::CopyRotated(const PixelBuffer& pic, SourceRect src, const Pixel
         std::int64_t u = u0 + dux * first, v = v0 + dvx * first, du = dux, dv = dvx;
         if (flipX) u = maxU - 1 - u, du = -du;
         if (flipY) v = maxV - 1 - v, dv = -dv;
-        const std::uint32_t* origin = base + static_cast<std::ptrdiff_t>(src.y) * pic.w + src.x;
-        std::uint32_t* drow = px_ + static_cast<std::ptrdiff_t>(y) * stride_;
-        int x0 = a.x + first, x1 = a.x + last;
-        auto iu = static_cast<std::int32_t>(u), iv = static_cast<std::int32_t>(v);
-        auto idu = static_cast<std::int32_t>(du), idv = static_cast<std::int32_t>(dv);
-        switch (mode) {
-        case Mode::Plain:
-            RotatedRow<Mode::Plain>(drow, origin, pic.w, x0, x1, iu, iv, idu, idv, tint);
-            break;
-        case Mode::Fade:
-            RotatedRow<Mode::Fade>(drow, origin, pic.w, x0, x1, iu, iv, idu, idv, tint);
-            break;
-        case Mode::Tint:
-            RotatedRow<Mode::Tint>(drow, origin, pic.w, x0, x1, iu, iv, idu, idv, tint);
-            break;
-        }
+        row(y, a.x + first, a.x + last, origin, static_cast<std::int32_t>(u), static_cast<std::int32_t>(v),
+            static_cast<std::int32_t>(du), static_cast<std::int32_t>(dv));
     }
+}
+
+} // namespace
+
+PixelRect RotatedBox(const PixelRect& dst, double degrees) {
+    double rad = degrees * 3.14159265358979323846 / 180;
+    double c = std::cos(rad), s = std::sin(rad);
+    double cx = dst.x + dst.w / 2.0, cy = dst.y + dst.h / 2.0;
+    double hw = (std::fabs(c) * dst.w + std::fabs(s) * dst.h) / 2,
+           hh = (std::fabs(s) * dst.w + std::fabs(c) * dst.h) / 2;
+    PixelRect box{static_cast<int>(std::floor(cx - hw)), static_cast<int>(std::floor(cy - hh)), 0, 0};
+    box.w = static_cast<int>(std::ceil(cx + hw)) - box.x;
+    box.h = static_cast<int>(std::ceil(cy + hh)) - box.y;
+    return box;
+}
+
+void Compositor::CopyRotated(const PixelBuffer& pic, SourceRect src, const PixelRect& dst, double degrees,
+                             Tint tint, bool flipX, bool flipY) {
+    if (tint.a == 0) return;
+    Mode mode = ModeOf(tint);
+    WalkRotated(pic, src, dst, degrees, flipX, flipY, clip_,
+                [&](int y, int x0, int x1, const std::uint32_t* origin, std::int32_t u, std::int32_t v,
+                    std::int32_t du, std::int32_t dv) {
+                    std::uint32_t* drow = px_ + static_cast<std::ptrdiff_t>(y) * stride_;
+                    switch (mode) {
+                    case Mode::Plain:
+                        RotatedRow<Mode::Plain>(drow, origin, pic.w, x0, x1, u, v, du, dv, tint);
+                        break;
+                    case Mode::Fade:
+                        RotatedRow<Mode::Fade>(drow, origin, pic.w, x0, x1, u, v, du, dv, tint);
+                        break;
+                    case Mode::Tint:
+                        RotatedRow<Mode::Tint>(drow, origin, pic.w, x0, x1, u, v, du, dv, tint);
+                        break;
+                    }
+                });
+}
+
+PixelRect Rotated(const PixelBuffer& pic, SourceRect src, int w, int h, double degrees, bool flipX,
+                  bool flipY, PixelBuffer& out) {
+    PixelRect dst{0, 0, w, h};
+    PixelRect box = RotatedBox(dst, degrees);
+    out.w = box.w;
+    out.h = box.h;
+    out.px.assign(static_cast<std::size_t>(box.w) * box.h, 0);
+    out.opaque = false;
+    WalkRotated(pic, src, dst, degrees, flipX, flipY, box,
+                [&](int y, int x0, int x1, const std::uint32_t* origin, std::int32_t u, std::int32_t v,
+                    std::int32_t du, std::int32_t dv) {
+                    std::uint32_t* row =
+                        out.px.data() + static_cast<std::ptrdiff_t>(y - box.y) * box.w - box.x;
+                    for (int x = x0; x < x1; ++x, u += du, v += dv)
+                        row[x] = origin[static_cast<std::ptrdiff_t>(v >> 16) * pic.w + (u >> 16)];
+                });
+    return box;
 }
 
 } // namespace mb::sdl

@@ -32,6 +32,15 @@ struct SourceRect {
     int x = 0, y = 0, w = 0, h = 0;
 };
 
+// The box a rectangle turned clockwise by `degrees` about its centre covers.
+PixelRect RotatedBox(const PixelRect& dst, double degrees);
+// The pixels CopyRotated lays down for a w x h rectangle at the origin, untinted: `out` gets the
+// returned box (relative to that rectangle's top-left), each pixel the picture's own or 0 where
+// the picture isn't. Copied 1:1 to the box moved by a rectangle's position, with a tint, it
+// paints exactly what CopyRotated paints for that rectangle.
+PixelRect Rotated(const PixelBuffer& pic, SourceRect src, int w, int h, double degrees, bool flipX,
+                  bool flipY, PixelBuffer& out);
+
 class Compositor {
 public:
     // Paints into `pixels` (w x h XRGB, `stride` pixels a row) inside `clip` only.
@@ -40,6 +49,8 @@ public:
     const PixelRect& clip() const { return clip_; }
 
     void Fill(const PixelRect& r, Tint colour);
+    // The pixels of `area` from an opaque picture of the target's size (`stride` pixels a row).
+    void CopyPixels(const std::uint32_t* from, int stride, const PixelRect& area);
     // src (a part of the picture) onto dst; scaled when the sizes differ.
     void Copy(const PixelBuffer& pic, SourceRect src, const PixelRect& dst, Tint tint, bool flipX = false,
               bool flipY = false);
