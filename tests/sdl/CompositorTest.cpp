@@ -145,6 +145,27 @@ TEST(Compositor, ClippedCopiesPaintExactlyWhatAWholeCopyPaints) {
     }
 }
 
+TEST(Compositor, WideRowsPaintWhatOnePixelAtATimePaints) {
+    // Rows are blended eight or four pixels at a time where they are long enough; a clip one
+    // pixel wide leaves only the one-pixel path, which must give the same bytes.
+    const PixelBuffer holed = Holed(45, 9);
+    PixelBuffer sealed = holed;
+    Seal(sealed);
+    const Tint tints[] = {{}, {255, 255, 255, 77}, {30, 200, 255, 255}, {250, 90, 10, 160}};
+    for (const PixelBuffer* pic : {&holed, static_cast<const PixelBuffer*>(&sealed)})
+        for (const Tint& tint : tints) {
+            Target wide(48, 12, 0xff6a5040u), narrow(48, 12, 0xff6a5040u);
+            wide.c.Copy(*pic, {0, 0, 45, 9}, {2, 1, 45, 9}, tint);
+            for (int x = 0; x < 48; ++x) {
+                narrow.c.SetClip({x, 0, 1, 12});
+                narrow.c.Copy(*pic, {0, 0, 45, 9}, {2, 1, 45, 9}, tint);
+            }
+            EXPECT_EQ(wide.px, narrow.px)
+                << "tint " << int(tint.r) << "," << int(tint.g) << "," << int(tint.b) << "," << int(tint.a)
+                << (pic->spans.empty() ? "" : ", sealed");
+        }
+}
+
 TEST(Compositor, RotatesClockwiseOnScreen) {
     // Left half red, right half green; turned a quarter clockwise, green ends up at the bottom.
     PixelBuffer pic;

@@ -7,6 +7,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace mb::sdl {
 
@@ -137,6 +140,67 @@ inline void Row(std::uint32_t* dst, const std::uint32_t* src, int x0, int x1, Co
         dst[x] = Over(Apply<M>(src[col(x)], t), dst[x]);
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// Eight pixels at a time where the processor has AVX2 (checked once at run time): the same
+// arithmetic as the four-pixel path, in both 128-bit halves at once, so the bytes are the same.
+#define MB_HAVE_AVX2_ROWS 1
+__attribute__((target("avx2"))) inline __m256i Div255x8(__m256i x) {
+    x = _mm256_add_epi16(x, _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+}
+__attribute__((target("avx2"))) inline __m256i Alphas8(__m256i px16) {
+    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(px16, _MM_SHUFFLE(3, 3, 3, 3)),
+                                  _MM_SHUFFLE(3, 3, 3, 3));
+}
+__attribute__((target("avx2"))) inline __m256i Scale8(__m256i s, __m256i k) {
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i lo = Div255x8(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), k));
+    __m256i hi = Div255x8(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), k));
+    return _mm256_packus_epi16(lo, hi);
+}
+__attribute__((target("avx2"))) inline __m256i Over8(__m256i s, __m256i d) {
+    const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(255);
+    __m256i slo = _mm256_unpacklo_epi8(s, zero), shi = _mm256_unpackhi_epi8(s, zero);
+    __m256i ialo = _mm256_sub_epi16(full, Alphas8(slo)), iahi = _mm256_sub_epi16(full, Alphas8(shi));
+    __m256i dlo = Div255x8(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), ialo));
+    __m256i dhi = Div255x8(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), iahi));
+    return _mm256_or_si256(_mm256_add_epi8(s, _mm256_packus_epi16(dlo, dhi)),
+                           _mm256_set1_epi32(static_cast<int>(0xff000000u)));
+}
+// Returns where it stopped: the rest (fewer than eight) is the caller's.
+template <Mode M>
+__attribute__((target("avx2"))) int StraightRowAvx2(std::uint32_t* dst, const std::uint32_t* src, int x,
+                                                    int x1, const Tint& t) {
+    const __m128i k4 = TintFactors(t);
+    const __m256i k = _mm256_broadcastsi128_si256(k4);
+    const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi32(255);
+    for (; x + 8 <= x1; x += 8) {
+        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(s, zero)) == -1) continue; // all eight clear
+        if constexpr (M != Mode::Plain) s = Scale8(s, k);
+        __m256i alpha = _mm256_srli_epi32(s, 24);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, zero)) == -1) continue; // faded out
+        auto* d = reinterpret_cast<__m256i*>(dst + x);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, opaque)) == -1)
+            _mm256_storeu_si256(d, s);
+        else
+            _mm256_storeu_si256(d, Over8(s, _mm256_loadu_si256(d)));
+    }
+    return x;
+}
+const bool kAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
+// A destination row from source pixels lying side by side (src[x] lands on dst[x]).
+template <Mode M>
+inline void StraightRow(std::uint32_t* dst, const std::uint32_t* src, int x0, int x1, const Tint& t) {
+#if defined(MB_HAVE_AVX2_ROWS)
+    if (kAvx2) x0 = StraightRowAvx2<M>(dst, src, x0, x1, t);
+#endif
+    Row<M, true>(
+        dst, src, x0, x1, [](int x) { return x; }, t);
+}
+
 // One destination row of a rotated picture: the source position (u, v) (16.16, from the
 // picture's origin, `stride` pixels a row) steps by (du, dv) per pixel, and stays inside the
 // picture from x0 to x1.
@@ -176,6 +240,23 @@ std::uint32_t Premultiply(std::uint32_t c) {
 
 bool AllOpaque(const PixelBuffer& b) {
     return std::all_of(b.px.begin(), b.px.end(), [](std::uint32_t p) { return (p >> 24) == 255; });
+}
+
+void Seal(PixelBuffer& b) {
+    b.opaque = AllOpaque(b);
+    b.spans.clear();
+    if (b.opaque || b.w <= 0 || b.h <= 0 || b.px.size() != static_cast<std::size_t>(b.w) * b.h) return;
+    b.spans.resize(static_cast<std::size_t>(b.h));
+    for (int y = 0; y < b.h; ++y) {
+        const std::uint32_t* row = b.px.data() + static_cast<std::ptrdiff_t>(y) * b.w;
+        int first = 0, last = b.w;
+        while (first < last && row[first] == 0)
+            ++first;
+        while (last > first && row[last - 1] == 0)
+            --last;
+        b.spans[static_cast<std::size_t>(y)] =
+            static_cast<std::uint32_t>(first) | static_cast<std::uint32_t>(last) << 16;
+    }
 }
 
 void Compositor::SetTarget(std::uint32_t* pixels, int w, int h, int stride) {
@@ -242,18 +323,24 @@ void Compositor::Copy(const PixelBuffer& pic, SourceRect src, const PixelRect& d
             continue;
         }
         if (oneToOne && !flipX) {
-            // The common case: straight rows.
+            // The common case: straight rows, only the stretch of each that isn't clear.
             const std::uint32_t* s = srow + src.x - dst.x;
-            auto same = [](int x) { return x; };
+            int x0 = a.x, x1 = a.right();
+            if (!pic.spans.empty()) {
+                std::uint32_t span = pic.spans[static_cast<std::size_t>(r)];
+                x0 = std::max(x0, dst.x - src.x + static_cast<int>(span & 0xffff));
+                x1 = std::min(x1, dst.x - src.x + static_cast<int>(span >> 16));
+                if (x0 >= x1) continue;
+            }
             switch (mode) {
             case Mode::Plain:
-                Row<Mode::Plain, true>(drow, s, a.x, a.right(), same, tint);
+                StraightRow<Mode::Plain>(drow, s, x0, x1, tint);
                 break;
             case Mode::Fade:
-                Row<Mode::Fade, true>(drow, s, a.x, a.right(), same, tint);
+                StraightRow<Mode::Fade>(drow, s, x0, x1, tint);
                 break;
             case Mode::Tint:
-                Row<Mode::Tint, true>(drow, s, a.x, a.right(), same, tint);
+                StraightRow<Mode::Tint>(drow, s, x0, x1, tint);
                 break;
             }
             continue;
@@ -386,7 +473,6 @@ PixelRect Rotated(const PixelBuffer& pic, SourceRect src, int w, int h, double d
     out.w = box.w;
     out.h = box.h;
     out.px.assign(static_cast<std::size_t>(box.w) * box.h, 0);
-    out.opaque = false;
     WalkRotated(pic, src, dst, degrees, flipX, flipY, box,
                 [&](int y, int x0, int x1, const std::uint32_t* origin, std::int32_t u, std::int32_t v,
                     std::int32_t du, std::int32_t dv) {
@@ -395,6 +481,7 @@ PixelRect Rotated(const PixelBuffer& pic, SourceRect src, int w, int h, double d
                     for (int x = x0; x < x1; ++x, u += du, v += dv)
                         row[x] = origin[static_cast<std::ptrdiff_t>(v >> 16) * pic.w + (u >> 16)];
                 });
+    Seal(out);
     return box;
 }
 

@@ -15,13 +15,19 @@ struct PixelBuffer {
     int w = 0, h = 0;
     std::vector<std::uint32_t> px; // premultiplied 0xAARRGGBB, row after row
     bool opaque = false;
-    std::size_t bytes() const { return px.size() * sizeof(std::uint32_t); }
+    // Per row, the columns outside which it is clear: first | (last + 1) << 16. Empty: unknown,
+    // every row is drawn whole. Set by Seal; whoever changes `px` after must seal again.
+    std::vector<std::uint32_t> spans;
+    std::size_t bytes() const { return (px.size() + spans.size()) * sizeof(std::uint32_t); }
 };
 
 // Straight-alpha 0xAARRGGBB to premultiplied.
 std::uint32_t Premultiply(std::uint32_t argb);
 // Whether every pixel is fully opaque.
 bool AllOpaque(const PixelBuffer& b);
+// Once a picture's pixels are made: whether it is opaque, and where its rows are clear (copies
+// skip those stretches: a round item's corners, a ring's outside).
+void Seal(PixelBuffer& b);
 
 struct Tint {
     std::uint8_t r = 255, g = 255, b = 255, a = 255;

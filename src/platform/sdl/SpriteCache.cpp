@@ -197,7 +197,7 @@ SpriteCache::Entry* SpriteCache::Exact(const std::string& name, Entry& master, i
     if (from) SDL_FreeSurface(from);
     if (to) SDL_FreeSurface(to);
     if (ok != 0) return nullptr;
-    b.opaque = AllOpaque(b);
+    Seal(b);
     return &Store(key, std::move(e));
 }
 

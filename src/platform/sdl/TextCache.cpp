@@ -132,7 +132,7 @@ bool TextCache::Convert(SDL_Surface* s, PixelBuffer& out) {
     }
     SDL_UnlockSurface(argb);
     SDL_FreeSurface(argb);
-    out.opaque = false;
+    Seal(out);
     return out.w > 0 && out.h > 0;
 }
 
