@@ -1,9 +1,10 @@
-// CPU per frame in the window. The game itself: a level's still board (its items breathing, the
-// move hint coming up) and a double colour-bomb sweep, which clears the whole board at once and
-// refills it. The demo board (tools/screens/DemoScene.h) as well: still, and a stress sweep that
-// bursts and refills every item twice a second. Runs on the current display, or on SDL's
-// offscreen driver when there is none. Sprites come from MOONBROOK_ASSETS if set, else the source
-// tree's assets.
+// CPU per frame in the window, at 720 x 1280. The game itself: a 9 x 9 level's still board (its
+// items breathing, the move hint coming up) and a double colour-bomb sweep, which clears the whole
+// board at once and refills it. The demo board (tools/screens/DemoScene.h) as well: still, and a
+// stress sweep that bursts and refills every item twice a second. Runs on the current display, or
+// on SDL's offscreen driver when there is none. Sprites come from MOONBROOK_ASSETS if set, else the
+// source tree's assets. Frames run back to back (no 60 Hz pacing), so caches stay warmer than in
+// the paced game: tools/screens/run.sh --still / --sweep measure the game as played.
 #include <benchmark/benchmark.h>
 
 #if defined(MOONBROOK_HAVE_SDL)
@@ -71,10 +72,10 @@ void RunFrames(benchmark::State& state, mb::demo::DemoMode mode) {
     state.counters["px"] = static_cast<double>(w.backend->painter().stats().pixels - pixels0) / n;
 }
 
-void BM_StillBoardFrame(benchmark::State& state) {
+void BM_DemoStillFrame(benchmark::State& state) {
     RunFrames(state, mb::demo::DemoMode::Idle);
 }
-void BM_SweepFrame(benchmark::State& state) {
+void BM_DemoStressFrame(benchmark::State& state) {
     RunFrames(state, mb::demo::DemoMode::Effects);
 }
 
@@ -88,7 +89,7 @@ double CpuMs() {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
-// The real game scene in a window, playing an 8 x 8 level of plain cells.
+// The real game scene in a window, playing a 9 x 9 level of plain cells.
 struct Game {
     fs::path root;
     std::unique_ptr<mb::Engine> engine;
@@ -116,9 +117,9 @@ std::unique_ptr<Game> OpenGame() {
     g->root = fs::temp_directory_path() / ("moonbrook_bench_" + std::to_string(::getpid()));
     fs::create_directories(g->root / "levels");
     std::ofstream level(g->root / "levels" / "1");
-    level << "MODE 0\nSIZE 8/8\nLIMIT 0/99\nCOLOR LIMIT 5\nSTARS 900/1500/2100\n";
-    for (int r = 0; r < 8; ++r)
-        level << "10 10 10 10 10 10 10 10\n";
+    level << "MODE 0\nSIZE 9/9\nLIMIT 0/99\nCOLOR LIMIT 5\nSTARS 900/1500/2100\n";
+    for (int r = 0; r < 9; ++r)
+        level << "10 10 10 10 10 10 10 10 10\n";
     level.close();
     mb::SdlOptions options;
     const char* assets = std::getenv("MOONBROOK_ASSETS");
@@ -144,15 +145,17 @@ std::unique_ptr<Game> OpenGame() {
     return g;
 }
 
-// Colours step by one along a row and by two down a column: no line anywhere. `bombs` puts two
-// colour bombs side by side in the middle.
+// Colours step by one along a row and by two down a column: no line anywhere (the boards of
+// tools/screens/measure/). `bombs` puts two colour bombs side by side in the middle; without
+// them one swap in the top row makes a line, so the move hint has something to show.
 std::string Board(bool bombs) {
     std::string b = "board\n";
-    for (int r = 0; r < 8; ++r)
-        for (int c = 0; c < 8; ++c) {
+    for (int r = 0; r < 9; ++r)
+        for (int c = 0; c < 9; ++c) {
             std::string t = std::to_string((c + 2 * r) % 5);
             if (bombs && r == 4 && (c == 3 || c == 4)) t = "B";
-            b += t + (c < 7 ? " " : "\n");
+            if (!bombs && r == 0 && (c == 1 || c == 3)) t = "0";
+            b += t + (c < 8 ? " " : "\n");
         }
     return b + "end\n";
 }
@@ -165,7 +168,7 @@ void Report(benchmark::State& state, std::vector<double>& ms) {
     state.counters["max_ms"] = ms.back();
 }
 
-void BM_GameStillBoard(benchmark::State& state) {
+void BM_StillBoardFrame(benchmark::State& state) {
     auto g = OpenGame();
     if (!g || !g->Run(Board(false))) {
         state.SkipWithError("the game could not be started in a window");
@@ -188,7 +191,7 @@ void BM_GameStillBoard(benchmark::State& state) {
     state.counters["core_%_at_60Hz"] = sum / static_cast<double>(ms.size()) * 60 / 10;
 }
 
-void BM_GameColourBombSweep(benchmark::State& state) {
+void BM_SweepFrame(benchmark::State& state) {
     auto g = OpenGame();
     if (!g) {
         state.SkipWithError("the game could not be started in a window");
@@ -233,10 +236,10 @@ void BM_GameColourBombSweep(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_GameStillBoard)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);
-BENCHMARK(BM_GameColourBombSweep)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
-BENCHMARK(BM_StillBoardFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_SweepFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_StillBoardFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);
+BENCHMARK(BM_SweepFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
+BENCHMARK(BM_DemoStillFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DemoStressFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 #endif
 
 BENCHMARK_MAIN();

@@ -170,7 +170,9 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::Create(const SdlOptions& opt
     int w = options.width > 0 ? options.width : 720;
     int h = options.height > 0 ? options.height : 1280;
     SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 &&
+    // (An offscreen window has no screen to fit: it keeps its size.)
+    bool offscreen = driver == "offscreen" || driver == "dummy";
+    if (!offscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 &&
         (w > usable.w || h > usable.h)) {
         // Too tall for this display: shrink, keeping the portrait shape.
         float s = std::min(static_cast<float>(usable.w) / w, static_cast<float>(usable.h) / h);
