@@ -17,11 +17,10 @@ constexpr std::size_t kTextBudget = 2u << 20;
 constexpr int kAlwaysExactArea = 48 * 48;
 constexpr int kLargeArea = 256 * 256;
 constexpr int kLargeHeldFrames = 6;
-// Past this share of the window a partial paint saves nothing; past the smaller share only a few
-// rectangles still do.
+// Past this share of the window a partial paint saves nothing. (Many rectangles are no reason for
+// a full paint: each costs only a look at the frame's pictures, and the backdrop makes the
+// painting of a board-wide change a copy.)
 constexpr float kFullPaintCoverage = 0.7f;
-constexpr float kWidePaintCoverage = 0.7f;
-constexpr std::size_t kWidePaintRects = 6;
 // The bottom pictures are baked into the backdrop once they have held this many frames; a
 // backdrop unused this long is let go (it holds a whole window of pixels).
 constexpr int kBackdropHeldFrames = 30;
@@ -299,16 +298,8 @@ bool Painter::Paint(const std::vector<DrawCmd>& cmds, const Viewport& vp, Color 
             texts_.EndFrame();
             return false;
         }
-        // Each rectangle costs a pass over the frame's pictures: a few large ones (a board of
-        // bursting items) are still cheaper than a whole frame, scattered ones soon are not.
-        float coverage = tiles_.coverage();
-        if (coverage <= kFullPaintCoverage) {
-            tiles_.Rects(painted);
-            full = coverage > kWidePaintCoverage && painted.size() > kWidePaintRects;
-            if (full) painted.clear();
-        } else {
-            full = true;
-        }
+        full = tiles_.coverage() > kFullPaintCoverage;
+        if (!full) tiles_.Rects(painted);
     } else {
         full = true;
     }
