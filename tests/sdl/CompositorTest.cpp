@@ -76,45 +76,94 @@ TEST(Compositor, TintsAndFadesAtDrawTime) {
     EXPECT_EQ(t.at(1, 0), 0x808080u);
 }
 
+// The pattern with clear holes: runs of fully transparent pixels, as pictures have round their
+// shapes, which the blenders skip.
+PixelBuffer Holed(int w, int h) {
+    PixelBuffer b = Pattern(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if ((x / 3 + y) % 4 == 0 || x > w - 6) b.px[static_cast<std::size_t>(y) * w + x] = 0;
+    return b;
+}
+
 TEST(Compositor, ClippedCopiesPaintExactlyWhatAWholeCopyPaints) {
-    PixelBuffer pic = Pattern(37, 29);
+    const PixelBuffer pattern = Pattern(37, 29), holed = Holed(37, 29);
     struct Case {
         const char* what;
+        const PixelBuffer& pic;
         PixelRect dst;
         double angle;
         Tint tint;
         bool flip;
     };
     const Case cases[] = {
-        {"one to one", {11, 7, 37, 29}, 0, {}, false},
-        {"scaled down", {5, 9, 30, 21}, 0, {}, false},
-        {"scaled up and tinted", {3, 2, 52, 44}, 0, {200, 120, 255, 180}, false},
-        {"flipped", {6, 6, 37, 29}, 0, {}, true},
-        {"rotated", {14, 12, 37, 29}, 33, {}, false},
-        {"rotated and faded", {14, 12, 30, 40}, -120, {255, 255, 255, 90}, true},
+        {"one to one", pattern, {11, 7, 37, 29}, 0, {}, false},
+        {"one to one with holes, faded", holed, {11, 7, 37, 29}, 0, {255, 255, 255, 140}, false},
+        {"scaled down", pattern, {5, 9, 30, 21}, 0, {}, false},
+        {"scaled up and tinted", pattern, {3, 2, 52, 44}, 0, {200, 120, 255, 180}, false},
+        {"flipped", pattern, {6, 6, 37, 29}, 0, {}, true},
+        {"rotated", pattern, {14, 12, 37, 29}, 33, {}, false},
+        {"rotated and faded", pattern, {14, 12, 30, 40}, -120, {255, 255, 255, 90}, true},
+        {"rotated with holes, tinted", holed, {9, 15, 37, 29}, 71.5, {90, 255, 200, 230}, false},
     };
     const PixelRect clips[] = {{0, 0, 32, 32}, {32, 0, 32, 32}, {17, 19, 9, 13}, {40, 30, 24, 34}};
     for (const auto& c : cases) {
+        const PixelBuffer& pic = c.pic;
         auto draw = [&](Target& t) {
             if (c.angle == 0)
                 t.c.Copy(pic, {0, 0, pic.w, pic.h}, c.dst, c.tint, c.flip, false);
             else
                 t.c.CopyRotated(pic, {0, 0, pic.w, pic.h}, c.dst, c.angle, c.tint, c.flip, false);
         };
+        // A turned picture kept and copied 1:1 to where the rectangle is paints the same.
+        PixelBuffer turned;
+        PixelRect box = Rotated(pic, {0, 0, pic.w, pic.h}, c.dst.w, c.dst.h, c.angle, c.flip, false, turned);
+        auto drawTurned = [&](Target& t) {
+            t.c.Copy(turned, {0, 0, turned.w, turned.h}, {c.dst.x + box.x, c.dst.y + box.y, box.w, box.h},
+                     c.tint);
+        };
         Target whole(64, 64, 0xff203040u);
         draw(whole);
         for (const PixelRect& clip : clips) {
-            Target part(64, 64, 0xff203040u);
-            part.c.SetClip(clip);
-            draw(part);
-            for (int y = 0; y < 64; ++y)
-                for (int x = 0; x < 64; ++x) {
-                    bool inside = x >= clip.x && x < clip.right() && y >= clip.y && y < clip.bottom();
-                    std::uint32_t want = inside ? whole.at(x, y) : 0x203040u;
-                    ASSERT_EQ(part.at(x, y), want) << c.what << " at " << x << "," << y;
-                }
+            for (bool viaTurned : {false, true}) {
+                if (viaTurned && c.angle == 0) continue;
+                Target part(64, 64, 0xff203040u);
+                part.c.SetClip(clip);
+                if (viaTurned)
+                    drawTurned(part);
+                else
+                    draw(part);
+                for (int y = 0; y < 64; ++y)
+                    for (int x = 0; x < 64; ++x) {
+                        bool inside = x >= clip.x && x < clip.right() && y >= clip.y && y < clip.bottom();
+                        std::uint32_t want = inside ? whole.at(x, y) : 0x203040u;
+                        ASSERT_EQ(part.at(x, y), want)
+                            << c.what << (viaTurned ? " (turned once)" : "") << " at " << x << "," << y;
+                    }
+            }
         }
     }
+}
+
+TEST(Compositor, WideRowsPaintWhatOnePixelAtATimePaints) {
+    // Rows are blended eight or four pixels at a time where they are long enough; a clip one
+    // pixel wide leaves only the one-pixel path, which must give the same bytes.
+    const PixelBuffer holed = Holed(45, 9);
+    PixelBuffer sealed = holed;
+    Seal(sealed);
+    const Tint tints[] = {{}, {255, 255, 255, 77}, {30, 200, 255, 255}, {250, 90, 10, 160}};
+    for (const PixelBuffer* pic : {&holed, static_cast<const PixelBuffer*>(&sealed)})
+        for (const Tint& tint : tints) {
+            Target wide(48, 12, 0xff6a5040u), narrow(48, 12, 0xff6a5040u);
+            wide.c.Copy(*pic, {0, 0, 45, 9}, {2, 1, 45, 9}, tint);
+            for (int x = 0; x < 48; ++x) {
+                narrow.c.SetClip({x, 0, 1, 12});
+                narrow.c.Copy(*pic, {0, 0, 45, 9}, {2, 1, 45, 9}, tint);
+            }
+            EXPECT_EQ(wide.px, narrow.px)
+                << "tint " << int(tint.r) << "," << int(tint.g) << "," << int(tint.b) << "," << int(tint.a)
+                << (pic->spans.empty() ? "" : ", sealed");
+        }
 }
 
 TEST(Compositor, RotatesClockwiseOnScreen) {
@@ -129,6 +178,39 @@ TEST(Compositor, RotatesClockwiseOnScreen) {
     t.c.CopyRotated(pic, {0, 0, 8, 8}, {0, 0, 8, 8}, 90, {});
     EXPECT_EQ(t.at(4, 1), 0xff0000u);
     EXPECT_EQ(t.at(4, 6), 0x00ff00u);
+}
+
+TEST(Compositor, QuarterTurnsOfFlippedPicturesLandOnTheirPixels) {
+    // Quarter turns map pixel centres onto pixel centres, so every flip and turn has an exact
+    // answer: the picture mirrored, then turned clockwise, copied 1:1.
+    const PixelBuffer pic = Pattern(12, 12);
+    struct Case {
+        int turns;
+        bool flipX, flipY;
+    };
+    const Case cases[] = {
+        {1, false, false}, {1, true, false}, {2, false, true}, {3, true, true}, {3, false, true}};
+    for (const auto& c : cases) {
+        PixelBuffer want = pic;
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 12; ++x) {
+                // The source pixel that lands on (x, y) after mirroring and c.turns quarter turns.
+                int sx = x, sy = y;
+                for (int k = 0; k < c.turns; ++k) {
+                    int t = sx;
+                    sx = sy;
+                    sy = 11 - t;
+                }
+                if (c.flipX) sx = 11 - sx;
+                if (c.flipY) sy = 11 - sy;
+                want.px[static_cast<std::size_t>(y) * 12 + x] =
+                    pic.px[static_cast<std::size_t>(sy) * 12 + sx];
+            }
+        Target got(16, 16), expected(16, 16);
+        got.c.CopyRotated(pic, {0, 0, 12, 12}, {2, 2, 12, 12}, 90.0 * c.turns, {}, c.flipX, c.flipY);
+        expected.c.Copy(want, {0, 0, 12, 12}, {2, 2, 12, 12}, {});
+        EXPECT_EQ(got.px, expected.px) << c.turns << " turns, flips " << c.flipX << c.flipY;
+    }
 }
 
 TEST(Compositor, IgnoresSourceRectanglesOutsideThePicture) {

@@ -102,6 +102,56 @@ TEST_F(DrawListTest, DrawsCanvasesInSortingOrderAfterTheWorld) {
     EXPECT_EQ(Names(), (std::vector<std::string>{"world", "underA", "child", "underB", "topPanel"}));
 }
 
+TEST_F(DrawListTest, PlacesNestedInterfaceWhereItsRectsSay) {
+    // The builder works each object's box out from its parent's on the way down; it must land
+    // where the engine's own UIBounds puts it, through scales, anchors, stretching and a panel
+    // that is neither Rect nor Canvas.
+    Object& canvas = engine->CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    canvas.localScale = {1.0f, 1.0f, 1};
+    struct Node {
+        int parent; // index in `made`, -1 for the canvas
+        bool hasRect, stretch;
+        Vector2 anchor, offset, size, pivot;
+        Vector3 position, scale;
+    };
+    const Node nodes[] = {
+        {-1, true, false, {0.5f, 0.5f}, {0, 0}, {600, 800}, {0.5f, 0.5f}, {10, -20, 0}, {0.9f, 1.1f, 1}},
+        {0, true, false, {0, 0}, {30, 40}, {200, 100}, {0, 0}, {5, 5, 0}, {1.2f, 0.8f, 1}},
+        {1, true, true, {0.5f, 0.5f}, {0, 0}, {1, 1}, {0.5f, 0.5f}, {3, -4, 0}, {0.5f, 0.75f, 1}},
+        {0, false, false, {}, {}, {}, {}, {7, 7, 0}, {2, 2, 1}},
+        {3, true, false, {1, 1}, {-10, -10}, {50, 60}, {1, 1}, {0, 0, 0}, {1.5f, 1, 1}},
+        {4, true, false, {0.25f, 0.75f}, {2, 3}, {20, 10}, {0.5f, 0}, {1, 2, 0}, {0.7f, 1.3f, 1}},
+    };
+    std::vector<Object*> made;
+    for (const Node& n : nodes) {
+        Object& o =
+            engine->CreateObject("node", n.parent < 0 ? &canvas : made[static_cast<std::size_t>(n.parent)]);
+        o.localPosition = n.position;
+        o.localScale = n.scale;
+        if (n.hasRect) {
+            auto& r = o.AddComponent<Rect>();
+            r.stretch = n.stretch;
+            r.anchor = n.anchor;
+            r.offset = n.offset;
+            r.size = n.size;
+            r.pivot = n.pivot;
+        }
+        o.AddComponent<Image>().sprite = {"panel"};
+        made.push_back(&o);
+    }
+    Viewport vp = Viewport::Fit(360, 640, {720, 1280});
+    builder.Build(*engine, vp, {}, cmds);
+    ASSERT_EQ(cmds.size(), made.size());
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        ScreenRect want = UIBounds(*made[i]);
+        EXPECT_FLOAT_EQ(cmds[i].x, vp.screen.x + want.x * vp.scale) << "node " << i;
+        EXPECT_FLOAT_EQ(cmds[i].y, vp.screen.y + want.y * vp.scale) << "node " << i;
+        EXPECT_FLOAT_EQ(cmds[i].w, want.w * vp.scale) << "node " << i;
+        EXPECT_FLOAT_EQ(cmds[i].h, want.h * vp.scale) << "node " << i;
+    }
+}
+
 TEST_F(DrawListTest, ClipsImagesByTheirFillAmount) {
     Object& canvas = engine->CreateObject("Canvas");
     canvas.AddComponent<Canvas>();

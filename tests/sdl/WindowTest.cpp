@@ -153,27 +153,45 @@ TEST_F(WindowTest, DrawsSpritesThroughTheCameraAndSavesScreenshots) {
 }
 
 TEST_F(WindowTest, PartialRepaintsLeaveTheSamePictureAsAFullOne) {
+    // Under everything, a floor of still tiles (turned a quarter, and one an eighth) that the
+    // painter bakes into its backdrop; one of them changes colour late on.
+    std::vector<SpriteRenderer*> floor;
+    for (int i = 0; i < 5; ++i) {
+        SpriteRenderer& tile = Sprite(i % 2 ? "blue" : "red", {-2.5f + 1.2f * i, 0.5f * i - 1, 0});
+        tile.sortingOrder = -1;
+        tile.size = {1.5f, 1.5f};
+        tile.gameObject().localRotation = i == 3 ? 45.0f : 90.0f;
+        floor.push_back(&tile);
+    }
     std::vector<SpriteRenderer*> moving;
     for (int i = 0; i < 6; ++i)
         moving.push_back(&Sprite(i % 2 ? "red" : "blue", {-3.0f + i, -2.0f + 0.5f * i, 0}));
+    // Two that turn alike, as a sweep's rings do: the turned picture is made once for both.
+    for (int i = 0; i < 2; ++i)
+        moving.push_back(&Sprite("red", {-1.0f + 2.5f * i, 3.0f, 0}));
     Object& canvas = engine->CreateObject("Canvas");
     canvas.AddComponent<Canvas>();
     Object& label = engine->CreateObject("Score", &canvas);
     label.AddComponent<Rect>().size = {300, 60};
     auto& text = label.AddComponent<Text>();
     text.fontSize = 40;
-    for (int f = 0; f < 40; ++f) {
+    bool baked = false;
+    for (int f = 0; f < 100; ++f) {
         // Things move, breathe, turn, fade and change text, a little each frame.
         for (std::size_t i = 0; i < moving.size(); ++i) {
             Object& o = moving[i]->gameObject();
-            o.localPosition.x += 0.03f * static_cast<float>(i);
+            o.localPosition.x += 0.03f * static_cast<float>(i % 6);
             o.localScale = {1 + 0.01f * static_cast<float>(f % 7), 1, 1};
-            if (i == 2) o.localRotation = 7.0f * static_cast<float>(f);
-            if (i == 3) moving[i]->color.a = 0.5f + 0.01f * static_cast<float>(f);
+            if (i == 2 || i >= 6) o.localRotation = 7.0f * static_cast<float>(f);
+            if (i == 3 || i >= 6) moving[i]->color.a = 0.5f + 0.005f * static_cast<float>(f);
         }
         text.text = std::to_string(f * 10);
+        if (f == 70) floor[1]->color = {1, 1, 0.5f, 1};
         Frame();
+        baked = baked || backend->painter().stats().backdropBlits > 0;
     }
+    EXPECT_TRUE(baked) << "the still floor was never baked into a backdrop";
+    EXPECT_EQ(Pixel(256, 680), 0x000080u) << "the floor tile that changed shows its new colour";
     EXPECT_GT(backend->painter().stats().frames, backend->painter().stats().fullFrames);
     std::vector<std::uint32_t> partial, full;
     int w = 0, h = 0;
@@ -205,6 +223,42 @@ TEST_F(WindowTest, ABigPictureIsSharpOnItsFirstFrameAndHoldsNoMaster) {
     for (int i = 0; i < 5; ++i)
         Frame();
     EXPECT_EQ(sprites.rasterised(), rasterised); // steady frames never rasterise
+}
+
+TEST_F(WindowTest, APopupsScaleAnimationRasterisesItsPictureOnceAndLetsItGoAfter) {
+    std::ofstream(assets / "sprites" / "panel.svg")
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="300" height="400"><rect width="300" height="400" )"
+        << R"(rx="30" fill="#3050a0"/></svg>)";
+    Object& canvas = engine->CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    Object& popup = engine->CreateObject("Popup", &canvas);
+    popup.AddComponent<Rect>().size = {600, 800};
+    Object& panel = engine->CreateObject("Panel", &popup);
+    panel.AddComponent<Rect>().size = {600, 800};
+    panel.AddComponent<Image>().sprite = {"panel"};
+    auto& sprites = backend->painter().sprites();
+    int before = sprites.rasterised();
+    // Opens from a tenth of its size with a bounce past it, settles, then shrinks away.
+    for (int f = 0; f <= 40; ++f) {
+        float t = static_cast<float>(f) / 20;
+        float scale = f <= 20 ? 0.1f + 1.0f * t : f <= 24 ? 1.1f - 0.025f * static_cast<float>(f - 20) : 1.0f;
+        popup.localScale = {scale, scale, 1};
+        Frame();
+    }
+    for (int f = 0; f <= 20; ++f) {
+        float scale = 1.0f - 0.045f * static_cast<float>(f);
+        popup.localScale = {scale, scale, 1};
+        Frame();
+    }
+    // A small master for its first, tiny frames and its own size at rest: nothing per step.
+    EXPECT_LE(sprites.rasterised() - before, 3);
+    EXPECT_LE(sprites.masters(), 1);
+    // Gone from the screen, it leaves memory soon after.
+    popup.SetActive(false);
+    std::size_t held = sprites.bytes();
+    for (int f = 0; f < 200; ++f)
+        Frame();
+    EXPECT_LT(sprites.bytes(), held / 4);
 }
 
 TEST_F(WindowTest, MouseAndTouchBecomeThePointerInLogicalPixels) {
@@ -308,6 +362,8 @@ TEST_F(WindowTest, TheHouseAdCardTakesTapsUntilClosed) {
 }
 
 TEST_F(WindowTest, LoopingMusicFollowsItsSource) {
+    EXPECT_FALSE(backend->audio().active()) << "the sound device opens with the first frame, not before";
+    Frame();
     if (!backend->audio().active()) GTEST_SKIP() << "no dummy audio driver";
     auto buffer = std::make_shared<AudioBuffer>();
     buffer->samples.assign(44100, 0.2f);
@@ -365,6 +421,7 @@ TEST(WindowWithoutDevices, NoSoundDeviceRunsSilent) {
     std::string error;
     auto backend = SdlWindowBackend::Create({}, error);
     if (!backend) GTEST_SKIP() << error;
+    backend->StartAudio();
     EXPECT_FALSE(backend->audio().active());
     backend->PlayOneShot(AudioClip{"click", std::make_shared<AudioBuffer>()}, 1);
 }

@@ -7,6 +7,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace mb::sdl {
 
@@ -100,6 +103,22 @@ inline __m128i Scale4(__m128i s, __m128i k) {
 }
 #endif
 
+#if defined(__SSE2__)
+// Four source pixels (already gathered) tinted and laid over four destination pixels.
+template <Mode M> inline void Blend4(std::uint32_t* dst, __m128i s, __m128i k) {
+    // Premultiplied: a clear pixel is all zero, tinted or not.
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_setzero_si128())) == 0xffff) return; // all four clear
+    if constexpr (M != Mode::Plain) s = Scale4(s, k);
+    __m128i alpha = _mm_srli_epi32(s, 24);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xffff) return; // faded out
+    auto* d = reinterpret_cast<__m128i*>(dst);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xffff)
+        _mm_storeu_si128(d, s);
+    else
+        _mm_storeu_si128(d, Over4(s, _mm_loadu_si128(d)));
+}
+#endif
+
 // One destination row: x from x0 to x1, source column from `col(x)`; `Contiguous` when the
 // source pixels of a row lie side by side (col(x) == x).
 template <Mode M, bool Contiguous = false, class Col>
@@ -114,19 +133,99 @@ inline void Row(std::uint32_t* dst, const std::uint32_t* src, int x0, int x1, Co
         else
             s = _mm_set_epi32(static_cast<int>(src[col(x + 3)]), static_cast<int>(src[col(x + 2)]),
                               static_cast<int>(src[col(x + 1)]), static_cast<int>(src[col(x)]));
-        if constexpr (M != Mode::Plain) s = Scale4(s, k);
-        __m128i alpha = _mm_srli_epi32(s, 24);
-        int mask = _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128()));
-        if (mask == 0xffff) continue; // all four clear
-        auto* d = reinterpret_cast<__m128i*>(dst + x);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xffff)
-            _mm_storeu_si128(d, s);
-        else
-            _mm_storeu_si128(d, Over4(s, _mm_loadu_si128(d)));
+        Blend4<M>(dst + x, s, k);
     }
 #endif
     for (; x < x1; ++x)
         dst[x] = Over(Apply<M>(src[col(x)], t), dst[x]);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Eight pixels at a time where the processor has AVX2 (checked once at run time): the same
+// arithmetic as the four-pixel path, in both 128-bit halves at once, so the bytes are the same.
+#define MB_HAVE_AVX2_ROWS 1
+__attribute__((target("avx2"))) inline __m256i Div255x8(__m256i x) {
+    x = _mm256_add_epi16(x, _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+}
+__attribute__((target("avx2"))) inline __m256i Alphas8(__m256i px16) {
+    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(px16, _MM_SHUFFLE(3, 3, 3, 3)),
+                                  _MM_SHUFFLE(3, 3, 3, 3));
+}
+__attribute__((target("avx2"))) inline __m256i Scale8(__m256i s, __m256i k) {
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i lo = Div255x8(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), k));
+    __m256i hi = Div255x8(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), k));
+    return _mm256_packus_epi16(lo, hi);
+}
+__attribute__((target("avx2"))) inline __m256i Over8(__m256i s, __m256i d) {
+    const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(255);
+    __m256i slo = _mm256_unpacklo_epi8(s, zero), shi = _mm256_unpackhi_epi8(s, zero);
+    __m256i ialo = _mm256_sub_epi16(full, Alphas8(slo)), iahi = _mm256_sub_epi16(full, Alphas8(shi));
+    __m256i dlo = Div255x8(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), ialo));
+    __m256i dhi = Div255x8(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), iahi));
+    return _mm256_or_si256(_mm256_add_epi8(s, _mm256_packus_epi16(dlo, dhi)),
+                           _mm256_set1_epi32(static_cast<int>(0xff000000u)));
+}
+// Returns where it stopped: the rest (fewer than eight) is the caller's.
+template <Mode M>
+__attribute__((target("avx2"))) int StraightRowAvx2(std::uint32_t* dst, const std::uint32_t* src, int x,
+                                                    int x1, const Tint& t) {
+    const __m128i k4 = TintFactors(t);
+    const __m256i k = _mm256_broadcastsi128_si256(k4);
+    const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi32(255);
+    for (; x + 8 <= x1; x += 8) {
+        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(s, zero)) == -1) continue; // all eight clear
+        if constexpr (M != Mode::Plain) s = Scale8(s, k);
+        __m256i alpha = _mm256_srli_epi32(s, 24);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, zero)) == -1) continue; // faded out
+        auto* d = reinterpret_cast<__m256i*>(dst + x);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, opaque)) == -1)
+            _mm256_storeu_si256(d, s);
+        else
+            _mm256_storeu_si256(d, Over8(s, _mm256_loadu_si256(d)));
+    }
+    return x;
+}
+const bool kAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
+// A destination row from source pixels lying side by side (src[x] lands on dst[x]).
+template <Mode M>
+inline void StraightRow(std::uint32_t* dst, const std::uint32_t* src, int x0, int x1, const Tint& t) {
+#if defined(MB_HAVE_AVX2_ROWS)
+    if (kAvx2) x0 = StraightRowAvx2<M>(dst, src, x0, x1, t);
+#endif
+    Row<M, true>(
+        dst, src, x0, x1, [](int x) { return x; }, t);
+}
+
+// One destination row of a rotated picture: the source position (u, v) (16.16, from the
+// picture's origin, `stride` pixels a row) steps by (du, dv) per pixel, and stays inside the
+// picture from x0 to x1.
+template <Mode M>
+inline void RotatedRow(std::uint32_t* dst, const std::uint32_t* pic, int stride, int x0, int x1,
+                       std::int32_t u, std::int32_t v, std::int32_t du, std::int32_t dv, const Tint& t) {
+    auto at = [&](std::int32_t uu, std::int32_t vv) {
+        return pic[static_cast<std::ptrdiff_t>(vv >> 16) * stride + (uu >> 16)];
+    };
+    int x = x0;
+#if defined(__SSE2__)
+    const __m128i k = TintFactors(t);
+    for (; x + 4 <= x1; x += 4) {
+        std::uint32_t p0 = at(u, v), p1 = at(u + du, v + dv), p2 = at(u + 2 * du, v + 2 * dv),
+                      p3 = at(u + 3 * du, v + 3 * dv);
+        u += 4 * du;
+        v += 4 * dv;
+        Blend4<M>(dst + x,
+                  _mm_set_epi32(static_cast<int>(p3), static_cast<int>(p2), static_cast<int>(p1),
+                                static_cast<int>(p0)),
+                  k);
+    }
+#endif
+    for (; x < x1; ++x, u += du, v += dv)
+        dst[x] = Over(Apply<M>(at(u, v), t), dst[x]);
 }
 
 } // namespace
@@ -141,6 +240,23 @@ std::uint32_t Premultiply(std::uint32_t c) {
 
 bool AllOpaque(const PixelBuffer& b) {
     return std::all_of(b.px.begin(), b.px.end(), [](std::uint32_t p) { return (p >> 24) == 255; });
+}
+
+void Seal(PixelBuffer& b) {
+    b.opaque = AllOpaque(b);
+    b.spans.clear();
+    if (b.opaque || b.w <= 0 || b.h <= 0 || b.px.size() != static_cast<std::size_t>(b.w) * b.h) return;
+    b.spans.resize(static_cast<std::size_t>(b.h));
+    for (int y = 0; y < b.h; ++y) {
+        const std::uint32_t* row = b.px.data() + static_cast<std::ptrdiff_t>(y) * b.w;
+        int first = 0, last = b.w;
+        while (first < last && row[first] == 0)
+            ++first;
+        while (last > first && row[last - 1] == 0)
+            --last;
+        b.spans[static_cast<std::size_t>(y)] =
+            static_cast<std::uint32_t>(first) | static_cast<std::uint32_t>(last) << 16;
+    }
 }
 
 void Compositor::SetTarget(std::uint32_t* pixels, int w, int h, int stride) {
@@ -168,6 +284,13 @@ void Compositor::Fill(const PixelRect& r, Tint c) {
             for (int x = a.x; x < a.right(); ++x)
                 row[x] = Over(s, row[x]);
     }
+}
+
+void Compositor::CopyPixels(const std::uint32_t* from, int stride, const PixelRect& area) {
+    PixelRect a = area.Intersect(clip_);
+    for (int y = a.y; y < a.bottom(); ++y)
+        std::memcpy(px_ + static_cast<std::ptrdiff_t>(y) * stride_ + a.x,
+                    from + static_cast<std::ptrdiff_t>(y) * stride + a.x, sizeof(std::uint32_t) * a.w);
 }
 
 void Compositor::Copy(const PixelBuffer& pic, SourceRect src, const PixelRect& dst, Tint tint, bool flipX,
@@ -200,18 +323,24 @@ void Compositor::Copy(const PixelBuffer& pic, SourceRect src, const PixelRect& d
             continue;
         }
         if (oneToOne && !flipX) {
-            // The common case: straight rows.
+            // The common case: straight rows, only the stretch of each that isn't clear.
             const std::uint32_t* s = srow + src.x - dst.x;
-            auto same = [](int x) { return x; };
+            int x0 = a.x, x1 = a.right();
+            if (!pic.spans.empty()) {
+                std::uint32_t span = pic.spans[static_cast<std::size_t>(r)];
+                x0 = std::max(x0, dst.x - src.x + static_cast<int>(span & 0xffff));
+                x1 = std::min(x1, dst.x - src.x + static_cast<int>(span >> 16));
+                if (x0 >= x1) continue;
+            }
             switch (mode) {
             case Mode::Plain:
-                Row<Mode::Plain, true>(drow, s, a.x, a.right(), same, tint);
+                StraightRow<Mode::Plain>(drow, s, x0, x1, tint);
                 break;
             case Mode::Fade:
-                Row<Mode::Fade, true>(drow, s, a.x, a.right(), same, tint);
+                StraightRow<Mode::Fade>(drow, s, x0, x1, tint);
                 break;
             case Mode::Tint:
-                Row<Mode::Tint, true>(drow, s, a.x, a.right(), same, tint);
+                StraightRow<Mode::Tint>(drow, s, x0, x1, tint);
                 break;
             }
             continue;
@@ -230,36 +359,43 @@ void Compositor::Copy(const PixelBuffer& pic, SourceRect src, const PixelRect& d
     }
 }
 
-void Compositor::CopyRotated(const PixelBuffer& pic, SourceRect src, const PixelRect& dst, double degrees,
-                             Tint tint, bool flipX, bool flipY) {
+namespace {
+
+// Walks the destination rows a picture turned clockwise by `degrees` about the centre of dst
+// covers, inside `clip`: row(y, x0, x1, origin, u, v, du, dv) for each stretch of a row that lands
+// on the picture, with the source position (u, v) (16.16, from `origin`, pic.w pixels a row) of
+// x0 and its step per pixel. Each row is sampled from the turned rectangle's own left edge and
+// stepped from there, so a clipped walk visits exactly the pixels, and positions, of a whole one.
+template <class RowFn>
+void WalkRotated(const PixelBuffer& pic, SourceRect src, const PixelRect& dst, double degrees, bool flipX,
+                 bool flipY, const PixelRect& clip, RowFn&& row) {
     src.w = std::min(src.w, pic.w - src.x);
     src.h = std::min(src.h, pic.h - src.y);
-    if (src.x < 0 || src.y < 0 || src.w <= 0 || src.h <= 0 || dst.empty() || tint.a == 0) return;
+    if (src.x < 0 || src.y < 0 || src.w <= 0 || src.h <= 0 || dst.empty()) return;
+    PixelRect box = RotatedBox(dst, degrees);
+    PixelRect a = box.Intersect(clip);
+    if (a.empty()) return;
     double rad = degrees * 3.14159265358979323846 / 180;
     double c = std::cos(rad), s = std::sin(rad);
     double cx = dst.x + dst.w / 2.0, cy = dst.y + dst.h / 2.0;
-    double hw = (std::fabs(c) * dst.w + std::fabs(s) * dst.h) / 2,
-           hh = (std::fabs(s) * dst.w + std::fabs(c) * dst.h) / 2;
-    PixelRect box{static_cast<int>(std::floor(cx - hw)), static_cast<int>(std::floor(cy - hh)), 0, 0};
-    box.w = static_cast<int>(std::ceil(cx + hw)) - box.x;
-    box.h = static_cast<int>(std::ceil(cy + hh)) - box.y;
-    PixelRect a = box.Intersect(clip_);
-    if (a.empty()) return;
     // Inverse map: destination pixel centre -> unrotated rectangle -> source pixel (16.16).
     const double kx = static_cast<double>(src.w) / dst.w, ky = static_cast<double>(src.h) / dst.h;
     // Steps of (u, v) per destination pixel to the right.
     const std::int64_t dux = std::llround(c * kx * 65536), dvx = std::llround(-s * ky * 65536);
-    Mode mode = ModeOf(tint);
     const std::int64_t maxU = static_cast<std::int64_t>(src.w) << 16, maxV = static_cast<std::int64_t>(src.h)
                                                                              << 16;
+    const std::uint32_t* origin = pic.px.data() + static_cast<std::ptrdiff_t>(src.y) * pic.w + src.x;
+    const double px0 = box.x + 0.5 - cx;
     for (int y = a.y; y < a.bottom(); ++y) {
         double py = y + 0.5 - cy;
-        double px0 = a.x + 0.5 - cx;
-        // u along the picture's width, v along its height, measured from its top-left corner.
-        std::int64_t u = std::llround(((c * px0 + s * py) * kx + src.w / 2.0) * 65536);
-        std::int64_t v = std::llround(((-s * px0 + c * py) * ky + src.h / 2.0) * 65536);
-        std::uint32_t* drow = px_ + static_cast<std::ptrdiff_t>(y) * stride_;
-        // Only the stretch of the row the picture crosses (a pixel of slack each side).
+        // u along the picture's width, v along its height, measured from its top-left corner;
+        // from the box's left edge, then stepped to the clip's.
+        std::int64_t u0 = std::llround(((c * px0 + s * py) * kx + src.w / 2.0) * 65536) + dux * (a.x - box.x);
+        std::int64_t v0 =
+            std::llround(((-s * px0 + c * py) * ky + src.h / 2.0) * 65536) + dvx * (a.x - box.x);
+        // Only the stretch of the row the picture crosses: found from the lines u and v run
+        // along, then trimmed to the pixels that land inside it (u and v are linear in x, so
+        // the inside is one run).
         double lo = 0, hi = a.w;
         auto narrow = [&](std::int64_t start, std::int64_t step, std::int64_t limit) {
             if (step == 0) {
@@ -272,22 +408,81 @@ void Compositor::CopyRotated(const PixelBuffer& pic, SourceRect src, const Pixel
             lo = std::max(lo, std::floor(t0) - 1);
             hi = std::min(hi, std::ceil(t1) + 1);
         };
-        narrow(u, dux, maxU);
-        narrow(v, dvx, maxV);
+        narrow(u0, dux, maxU);
+        narrow(v0, dvx, maxV);
         if (hi <= lo) continue;
-        int skip = static_cast<int>(lo), end = a.x + static_cast<int>(hi);
-        u += dux * skip;
-        v += dvx * skip;
-        for (int x = a.x + skip; x < end; ++x, u += dux, v += dvx) {
-            if (u < 0 || v < 0 || u >= maxU || v >= maxV) continue;
-            int col = static_cast<int>(u >> 16), row = static_cast<int>(v >> 16);
-            if (flipX) col = src.w - 1 - col;
-            if (flipY) row = src.h - 1 - row;
-            std::uint32_t p = pic.px[static_cast<std::size_t>(src.y + row) * pic.w + src.x + col];
-            p = mode == Mode::Plain ? p : mode == Mode::Fade ? Faded(p, tint.a) : Tinted(p, tint);
-            drow[x] = Over(p, drow[x]);
-        }
+        int first = static_cast<int>(lo), last = static_cast<int>(hi); // offsets from a.x, [first, last)
+        auto inside = [&](int i) {
+            std::int64_t u = u0 + dux * i, v = v0 + dvx * i;
+            return u >= 0 && v >= 0 && u < maxU && v < maxV;
+        };
+        while (first < last && !inside(first))
+            ++first;
+        while (last > first && !inside(last - 1))
+            --last;
+        if (first >= last) continue;
+        // Flips read the picture from its far edge: the same steps, reversed.
+        std::int64_t u = u0 + dux * first, v = v0 + dvx * first, du = dux, dv = dvx;
+        if (flipX) u = maxU - 1 - u, du = -du;
+        if (flipY) v = maxV - 1 - v, dv = -dv;
+        row(y, a.x + first, a.x + last, origin, static_cast<std::int32_t>(u), static_cast<std::int32_t>(v),
+            static_cast<std::int32_t>(du), static_cast<std::int32_t>(dv));
     }
+}
+
+} // namespace
+
+PixelRect RotatedBox(const PixelRect& dst, double degrees) {
+    double rad = degrees * 3.14159265358979323846 / 180;
+    double c = std::cos(rad), s = std::sin(rad);
+    double cx = dst.x + dst.w / 2.0, cy = dst.y + dst.h / 2.0;
+    double hw = (std::fabs(c) * dst.w + std::fabs(s) * dst.h) / 2,
+           hh = (std::fabs(s) * dst.w + std::fabs(c) * dst.h) / 2;
+    PixelRect box{static_cast<int>(std::floor(cx - hw)), static_cast<int>(std::floor(cy - hh)), 0, 0};
+    box.w = static_cast<int>(std::ceil(cx + hw)) - box.x;
+    box.h = static_cast<int>(std::ceil(cy + hh)) - box.y;
+    return box;
+}
+
+void Compositor::CopyRotated(const PixelBuffer& pic, SourceRect src, const PixelRect& dst, double degrees,
+                             Tint tint, bool flipX, bool flipY) {
+    if (tint.a == 0) return;
+    Mode mode = ModeOf(tint);
+    WalkRotated(pic, src, dst, degrees, flipX, flipY, clip_,
+                [&](int y, int x0, int x1, const std::uint32_t* origin, std::int32_t u, std::int32_t v,
+                    std::int32_t du, std::int32_t dv) {
+                    std::uint32_t* drow = px_ + static_cast<std::ptrdiff_t>(y) * stride_;
+                    switch (mode) {
+                    case Mode::Plain:
+                        RotatedRow<Mode::Plain>(drow, origin, pic.w, x0, x1, u, v, du, dv, tint);
+                        break;
+                    case Mode::Fade:
+                        RotatedRow<Mode::Fade>(drow, origin, pic.w, x0, x1, u, v, du, dv, tint);
+                        break;
+                    case Mode::Tint:
+                        RotatedRow<Mode::Tint>(drow, origin, pic.w, x0, x1, u, v, du, dv, tint);
+                        break;
+                    }
+                });
+}
+
+PixelRect Rotated(const PixelBuffer& pic, SourceRect src, int w, int h, double degrees, bool flipX,
+                  bool flipY, PixelBuffer& out) {
+    PixelRect dst{0, 0, w, h};
+    PixelRect box = RotatedBox(dst, degrees);
+    out.w = box.w;
+    out.h = box.h;
+    out.px.assign(static_cast<std::size_t>(box.w) * box.h, 0);
+    WalkRotated(pic, src, dst, degrees, flipX, flipY, box,
+                [&](int y, int x0, int x1, const std::uint32_t* origin, std::int32_t u, std::int32_t v,
+                    std::int32_t du, std::int32_t dv) {
+                    std::uint32_t* row =
+                        out.px.data() + static_cast<std::ptrdiff_t>(y - box.y) * box.w - box.x;
+                    for (int x = x0; x < x1; ++x, u += du, v += dv)
+                        row[x] = origin[static_cast<std::ptrdiff_t>(v >> 16) * pic.w + (u >> 16)];
+                });
+    Seal(out);
+    return box;
 }
 
 } // namespace mb::sdl

@@ -15,13 +15,19 @@ struct PixelBuffer {
     int w = 0, h = 0;
     std::vector<std::uint32_t> px; // premultiplied 0xAARRGGBB, row after row
     bool opaque = false;
-    std::size_t bytes() const { return px.size() * sizeof(std::uint32_t); }
+    // Per row, the columns outside which it is clear: first | (last + 1) << 16. Empty: unknown,
+    // every row is drawn whole. Set by Seal; whoever changes `px` after must seal again.
+    std::vector<std::uint32_t> spans;
+    std::size_t bytes() const { return (px.size() + spans.size()) * sizeof(std::uint32_t); }
 };
 
 // Straight-alpha 0xAARRGGBB to premultiplied.
 std::uint32_t Premultiply(std::uint32_t argb);
 // Whether every pixel is fully opaque.
 bool AllOpaque(const PixelBuffer& b);
+// Once a picture's pixels are made: whether it is opaque, and where its rows are clear (copies
+// skip those stretches: a round item's corners, a ring's outside).
+void Seal(PixelBuffer& b);
 
 struct Tint {
     std::uint8_t r = 255, g = 255, b = 255, a = 255;
@@ -32,6 +38,15 @@ struct SourceRect {
     int x = 0, y = 0, w = 0, h = 0;
 };
 
+// The box a rectangle turned clockwise by `degrees` about its centre covers.
+PixelRect RotatedBox(const PixelRect& dst, double degrees);
+// The pixels CopyRotated lays down for a w x h rectangle at the origin, untinted: `out` gets the
+// returned box (relative to that rectangle's top-left), each pixel the picture's own or 0 where
+// the picture isn't. Copied 1:1 to the box moved by a rectangle's position, with a tint, it
+// paints exactly what CopyRotated paints for that rectangle.
+PixelRect Rotated(const PixelBuffer& pic, SourceRect src, int w, int h, double degrees, bool flipX,
+                  bool flipY, PixelBuffer& out);
+
 class Compositor {
 public:
     // Paints into `pixels` (w x h XRGB, `stride` pixels a row) inside `clip` only.
@@ -40,6 +55,8 @@ public:
     const PixelRect& clip() const { return clip_; }
 
     void Fill(const PixelRect& r, Tint colour);
+    // The pixels of `area` from an opaque picture of the target's size (`stride` pixels a row).
+    void CopyPixels(const std::uint32_t* from, int stride, const PixelRect& area);
     // src (a part of the picture) onto dst; scaled when the sizes differ.
     void Copy(const PixelBuffer& pic, SourceRect src, const PixelRect& dst, Tint tint, bool flipX = false,
               bool flipY = false);

@@ -16,6 +16,7 @@ struct FrameEntry {
     std::uint64_t hash = 0;
     PixelRect bounds;
     int sizeKey = 0; // the pixel size it was drawn at (decides when a size has settled)
+    int held = 0;    // frames that size has held before this one
 };
 
 class DirtyTiles {

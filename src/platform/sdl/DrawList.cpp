@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <typeinfo>
 
 namespace mb::sdl {
 
@@ -17,6 +18,19 @@ const std::string kHouseAdHint = "Tap to continue";
 
 // Ids of the overlays; component addresses are never this small.
 enum OverlayId : std::uint64_t { kBannerBack = 1, kBannerArt, kCardBack, kCardArt, kCardHint };
+
+// `c` as a T when it is exactly a T, else null. Called for every component of every object each
+// frame, where dynamic_cast's string comparisons of type names showed in the profile; all the
+// engine's component types live in this one program, so their type_info objects are unique.
+template <class T> const T* As(const Component* c) {
+    return &typeid(*c) == &typeid(T) ? static_cast<const T*>(c) : nullptr;
+}
+
+const Rect* FirstRect(const Object& o) {
+    for (const auto& comp : o.components())
+        if (const Rect* r = As<Rect>(comp.get())) return r;
+    return nullptr;
+}
 
 std::uint64_t IdOf(const void* p, std::uint64_t part = 0) {
     return reinterpret_cast<std::uintptr_t>(p) ^ (part * 0x9E3779B97F4A7C15ULL);
@@ -161,7 +175,7 @@ void DrawListBuilder::CollectWorld(Object& o, Engine& engine, const Viewport& vp
     if (!o.activeSelf()) return;
     std::uint32_t tree = tree_++;
     for (const auto& comp : o.components()) {
-        if (auto* r = dynamic_cast<const SpriteRenderer*>(comp.get())) {
+        if (auto* r = As<SpriteRenderer>(comp.get())) {
             if (!r->enabled || r->sprite.empty() || r->color.a <= 0) continue;
             Vector3 pos = o.position();
             Vector3 scale = o.lossyScale();
@@ -183,7 +197,7 @@ void DrawListBuilder::CollectWorld(Object& o, Engine& engine, const Viewport& vp
             sprites_.push_back(
                 {r->sortingLayer, r->sortingOrder, pos.z, tree, static_cast<std::uint32_t>(pending_.size())});
             pending_.push_back(cmd);
-        } else if (auto* p = dynamic_cast<const ParticleEffect*>(comp.get())) {
+        } else if (auto* p = As<ParticleEffect>(comp.get())) {
             if (p->playing()) AddParticles(*p, engine, vp);
         }
     }
@@ -219,14 +233,43 @@ void DrawListBuilder::AddParticles(const ParticleEffect& e, Engine& engine, cons
     }
 }
 
-void DrawListBuilder::CollectUI(Object& o, const Viewport& vp, std::vector<DrawCmd>& out) {
+void DrawListBuilder::CollectUI(Object& o, const Viewport& vp, std::vector<DrawCmd>& out,
+                                const UiFrame* parent) {
     if (!o.activeSelf()) return;
+    UiFrame frame;
+    if (!parent) {
+        frame = {UIBounds(o), o.lossyScale()};
+    } else {
+        // As UIBounds does it, from the parent's frame.
+        const Rect* r = nullptr;
+        bool canvas = false;
+        for (const auto& comp : o.components()) {
+            if (!r) r = As<Rect>(comp.get());
+            canvas = canvas || As<Canvas>(comp.get());
+        }
+        const Vector3 ps = parent->scale;
+        frame.scale = {o.localScale.x * ps.x, o.localScale.y * ps.y, o.localScale.z * ps.z};
+        const ScreenRect& pb = parent->bounds;
+        if (!r || canvas) {
+            frame.bounds = {0, 0, kReferenceWidth, kReferenceHeight};
+        } else if (r->stretch) {
+            float w = pb.w * o.localScale.x, h = pb.h * o.localScale.y;
+            float cx = pb.x + pb.w / 2 + o.localPosition.x * ps.x;
+            float cy = pb.y + pb.h / 2 + o.localPosition.y * ps.y;
+            frame.bounds = {cx - w / 2, cy - h / 2, w, h};
+        } else {
+            float w = r->size.x * frame.scale.x, h = r->size.y * frame.scale.y;
+            float ax = pb.x + r->anchor.x * pb.w + (r->offset.x + o.localPosition.x) * ps.x;
+            float ay = pb.y + r->anchor.y * pb.h + (r->offset.y + o.localPosition.y) * ps.y;
+            frame.bounds = {ax - r->pivot.x * w, ay - r->pivot.y * h, w, h};
+        }
+    }
     for (const auto& comp : o.components()) {
-        if (auto* img = dynamic_cast<const Image*>(comp.get())) {
+        if (auto* img = As<Image>(comp.get())) {
             if (!img->enabled || img->color.a <= 0) continue;
             float fill = std::clamp(img->fillAmount, 0.0f, 1.0f);
             if (fill <= 0) continue;
-            ScreenRect b = UIBounds(o);
+            ScreenRect b = frame.bounds;
             if (img->sprite.empty()) {
                 // No picture: a plain tinted rectangle, clipped by the fill like a picture would be.
                 if (img->fillHorizontal)
@@ -240,18 +283,22 @@ void DrawListBuilder::CollectUI(Object& o, const Viewport& vp, std::vector<DrawC
             }
             DrawCmd cmd = BoxCmd(DrawCmd::Kind::Sprite, IdOf(img), vp, b);
             cmd.name = &img->sprite.name;
+            if (const Rect* r = FirstRect(o); r && !r->stretch) {
+                cmd.restW = r->size.x * vp.scale;
+                cmd.restH = r->size.y * vp.scale;
+            }
             cmd.color = img->color;
             if (img->fillHorizontal)
                 cmd.u1 = fill;
             else
                 cmd.v0 = 1 - fill;
             if (cmd.w >= 0.5f && cmd.h >= 0.5f && OnScreen(cmd, vp)) out.push_back(cmd);
-        } else if (auto* txt = dynamic_cast<const Text*>(comp.get())) {
+        } else if (auto* txt = As<Text>(comp.get())) {
             if (!txt->enabled || txt->text.empty() || txt->color.a <= 0 || txt->fontSize <= 0) continue;
-            DrawCmd cmd = BoxCmd(DrawCmd::Kind::Text, IdOf(txt), vp, UIBounds(o));
+            DrawCmd cmd = BoxCmd(DrawCmd::Kind::Text, IdOf(txt), vp, frame.bounds);
             cmd.name = &txt->text;
             cmd.fontPx = std::max(1, static_cast<int>(std::lround(txt->fontSize * vp.scale)));
-            cmd.textScale = std::fabs(o.lossyScale().y);
+            cmd.textScale = std::fabs(frame.scale.y);
             cmd.color = txt->color;
             cmd.outline = txt->outline;
             cmd.outlineColor = txt->outlineColor;
@@ -260,7 +307,7 @@ void DrawListBuilder::CollectUI(Object& o, const Viewport& vp, std::vector<DrawC
         }
     }
     for (std::size_t i = 0; i < o.childCount(); ++i)
-        CollectUI(*o.child(i), vp, out);
+        CollectUI(*o.child(i), vp, out, &frame);
 }
 
 } // namespace mb::sdl

@@ -34,6 +34,9 @@ struct DrawCmd {
     bool flipX = false, flipY = false;
     bool fit = false;   // sprite: keep the picture's own aspect inside the box (ad art)
     bool cover = false; // sprite: fill the box with the picture's own aspect, cropping the rest
+    // UI pictures: the box's size (output pixels) before any scale, the size a scale animation
+    // returns to; 0 when not known.
+    float restW = 0, restH = 0;
     Color color = Color::White();
     // Text
     int fontPx = 0;      // font size in output pixels, unscaled
@@ -79,7 +82,13 @@ private:
         std::uint32_t cmd = 0; // index in pending_
     };
     void CollectWorld(Object& o, Engine& engine, const Viewport& vp);
-    void CollectUI(Object& o, const Viewport& vp, std::vector<DrawCmd>& out);
+    // An object's place on the reference screen and its scale in the world, handed down the
+    // tree so each object's is worked out once (rather than from the root up for each).
+    struct UiFrame {
+        ScreenRect bounds;
+        Vector3 scale;
+    };
+    void CollectUI(Object& o, const Viewport& vp, std::vector<DrawCmd>& out, const UiFrame* parent = nullptr);
     void AddParticles(const ParticleEffect& effect, Engine& engine, const Viewport& vp);
 
     std::vector<Sorted> sprites_, particles_;

@@ -8,13 +8,27 @@
 namespace mb::sdl {
 
 namespace {
-constexpr std::size_t kSpriteBudget = 28u << 20;
-constexpr std::size_t kTextBudget = 4u << 20;
+// Enough for the busiest screen (a level: its backdrop alone is 3.5 MB) with room to spare; what
+// the frame draws is never evicted, so a tight budget costs repaints of old screens only.
+constexpr std::size_t kSpriteBudget = 10u << 20;
+constexpr std::size_t kTextBudget = 2u << 20;
 // Small pictures are cheap to resample, so they get their exact size at once (particles shrink
 // every frame and would otherwise always be scaled).
 constexpr int kAlwaysExactArea = 48 * 48;
-// Past this share of the window a partial paint saves nothing.
-constexpr float kFullPaintCoverage = 0.45f;
+constexpr int kLargeArea = 256 * 256;
+constexpr int kLargeHeldFrames = 6;
+// Past this share of the window a partial paint saves nothing. (Many rectangles are no reason for
+// a full paint: each costs only a look at the frame's pictures, and the backdrop makes the
+// painting of a board-wide change a copy.)
+constexpr float kFullPaintCoverage = 0.7f;
+// The bottom pictures are baked into the backdrop once they have held this many frames; a
+// backdrop unused this long is let go (it holds a whole window of pixels).
+constexpr int kBackdropHeldFrames = 30;
+constexpr int kBackdropUnusedFrames = 120;
+// Turned pictures kept: up to this size each (a colour-change ring is about 150 x 150), this
+// much in all.
+constexpr long long kTurnedMaxArea = 320 * 320;
+constexpr std::size_t kTurnedBudget = 4u << 20;
 
 std::uint8_t Byte(float v) {
     return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
@@ -82,12 +96,18 @@ bool Painter::ResolveSprite(const DrawCmd& c, bool exactAlways, const FrameEntry
         }
     }
     e.sizeKey = w * 8192 + h;
+    e.held = was && was->sizeKey == e.sizeKey ? was->held + 1 : 0;
     // A size held for two frames is worth its own picture; a size that changes every frame
-    // (a scale animation) is drawn scaled from the master.
-    bool settled = was && was->sizeKey == e.sizeKey;
+    // (a scale animation) is drawn scaled from the master. A large picture's own size costs
+    // megabytes, so it has to hold a little longer: animations pause on a size now and then.
+    bool large = w * h >= kLargeArea;
+    bool settled = was && e.held >= (large ? kLargeHeldFrames : 1);
     bool changing = was && !settled && !exactAlways;
-    const Picture* pic =
-        sprites_.Get(*c.name, w, h, exactAlways || settled || w * h <= kAlwaysExactArea, changing);
+    // The rest size only helps a plain picture (not fitted, covered or clipped by a fill).
+    bool plain = !c.fit && !c.cover && c.u0 == 0 && c.v0 == 0 && c.u1 == 1 && c.v1 == 1;
+    int restW = plain ? Round(c.restW) : 0, restH = plain ? Round(c.restH) : 0;
+    const Picture* pic = sprites_.Get(*c.name, w, h, exactAlways || settled || w * h <= kAlwaysExactArea,
+                                      changing, restW, restH);
     if (!pic) return false;
     const PixelBuffer& px = pic->pixels;
     b.pic = &px;
@@ -104,6 +124,7 @@ bool Painter::ResolveSprite(const DrawCmd& c, bool exactAlways, const FrameEntry
     b.tint = Rgba(c.color);
     if (b.tint.a == 0) return false;
     b.bounds = RotatedBounds(b.dst, b.angle);
+    b.serial = pic->serial;
     e.hash = Hasher()
                  .Add(pic->serial)
                  .Add(b.src)
@@ -186,6 +207,7 @@ void Painter::Resolve(const std::vector<DrawCmd>& cmds, const Viewport& vp, bool
         if (!ok || !b.bounds.Intersects(vp.screen)) continue;
         e.hash = Hasher().Add(e.hash).Add(c.kind).value();
         e.bounds = b.bounds.Intersect(vp.screen);
+        b.key = Hasher().Add(e.id).Add(e.hash).Add(e.bounds).value();
         blits.push_back(b);
         entries.push_back(e);
     }
@@ -210,7 +232,52 @@ void Painter::Draw(const Blit& b) {
     if (b.angle == 0)
         out_.Copy(*b.pic, b.src, b.dst, b.tint, b.flipX, b.flipY);
     else
-        out_.CopyRotated(*b.pic, b.src, b.dst, b.angle, b.tint, b.flipX, b.flipY);
+        DrawTurned(b);
+}
+
+void Painter::DrawTurned(const Blit& b) {
+    std::uint64_t key = Hasher()
+                            .Add(b.serial)
+                            .Add(b.src)
+                            .Add(b.dst.w)
+                            .Add(b.dst.h)
+                            .Add(b.angle)
+                            .Add(b.flipX)
+                            .Add(b.flipY)
+                            .value();
+    auto it = turned_.find(key);
+    if (it == turned_.end() || it->second.pic.px.empty()) {
+        // Turned in place the first time; kept once it is asked for again (another dirty
+        // rectangle, another ring, the next frame) and small enough.
+        bool again = it != turned_.end() && it->second.seen + 1 >= paintFrame_;
+        bool small = static_cast<long long>(b.bounds.w) * b.bounds.h <= kTurnedMaxArea;
+        if (!again || !small || turnedBytes_ > kTurnedBudget) {
+            if (small) turned_[key].seen = paintFrame_;
+            out_.CopyRotated(*b.pic, b.src, b.dst, b.angle, b.tint, b.flipX, b.flipY);
+            return;
+        }
+        Turned& t = turned_[key];
+        t.box = Rotated(*b.pic, b.src, b.dst.w, b.dst.h, b.angle, b.flipX, b.flipY, t.pic);
+        turnedBytes_ += t.pic.bytes();
+        it = turned_.find(key);
+    }
+    Turned& t = it->second;
+    t.seen = paintFrame_;
+    out_.Copy(t.pic, {0, 0, t.pic.w, t.pic.h}, {b.dst.x + t.box.x, b.dst.y + t.box.y, t.box.w, t.box.h},
+              b.tint);
+}
+
+void Painter::EndPaint() {
+    // Turned pictures last drawn two frames ago have had their moment.
+    for (auto it = turned_.begin(); it != turned_.end();) {
+        if (it->second.seen + 2 <= paintFrame_) {
+            turnedBytes_ -= it->second.pic.bytes();
+            it = turned_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    ++paintFrame_;
 }
 
 bool Painter::Paint(const std::vector<DrawCmd>& cmds, const Viewport& vp, Color background, bool full,
@@ -226,22 +293,26 @@ bool Painter::Paint(const std::vector<DrawCmd>& cmds, const Viewport& vp, Color 
         if (!tiles_.any()) {
             std::swap(before_, after_);
             ++stats_.skipped;
+            // Still frames age the caches too, or what an earlier screen left would stay.
+            sprites_.EndFrame();
+            texts_.EndFrame();
             return false;
         }
         full = tiles_.coverage() > kFullPaintCoverage;
+        if (!full) tiles_.Rects(painted);
     } else {
         full = true;
     }
+    UpdateBackdrop(vp, background);
     out_.SetTarget(target, vp.outputW, vp.outputH, stride);
     if (full) {
         painted.push_back({0, 0, vp.outputW, vp.outputH});
         ++stats_.fullFrames;
     } else {
-        tiles_.Rects(painted);
         stats_.lastRects = static_cast<int>(painted.size());
     }
     for (const PixelRect& r : painted) {
-        PaintArea(r, vp, background, blits_);
+        PaintArea(r, vp, background, blits_, backdropValid_);
         stats_.pixels += static_cast<long long>(r.w) * r.h;
     }
     std::swap(before_, after_);
@@ -249,6 +320,7 @@ bool Painter::Paint(const std::vector<DrawCmd>& cmds, const Viewport& vp, Color 
     lastBackground_ = background;
     havePrevious_ = true;
     ++stats_.frames;
+    EndPaint();
     sprites_.EndFrame();
     texts_.EndFrame();
     return true;
@@ -263,10 +335,56 @@ void Painter::PaintAll(const std::vector<DrawCmd>& cmds, const Viewport& vp, Col
     Resolve(cmds, vp, true, nullptr, blits, entries);
     out_.SetTarget(target, vp.outputW, vp.outputH, stride);
     PaintArea({0, 0, vp.outputW, vp.outputH}, vp, background, blits);
+    EndPaint();
+}
+
+void Painter::UpdateBackdrop(const Viewport& vp, Color background) {
+    chain_.resize(blits_.size() + 1);
+    chain_[0] = Hasher().Add(vp.outputW).Add(vp.outputH).Add(vp.screen).Add(background).value();
+    for (std::size_t i = 0; i < blits_.size(); ++i)
+        chain_[i + 1] = Hasher().Add(chain_[i]).Add(blits_[i].key).value();
+    // How many of the bottom pictures are drawn exactly as in the last frame.
+    std::size_t same = 0;
+    while (same + 1 < chain_.size() && same + 1 < lastChain_.size() &&
+           chain_[same + 1] == lastChain_[same + 1])
+        ++same;
+    if (lastChain_.empty() || chain_[0] != lastChain_[0]) same = 0;
+    std::swap(chain_, lastChain_);
+    const std::vector<std::uint64_t>& chain = lastChain_;
+    // The pictures that held still through the last stretch of frames.
+    stillPrefix_ = std::min(stillPrefix_, same);
+    std::size_t held = 0;
+    if (++stillFrames_ >= kBackdropHeldFrames) {
+        held = stillPrefix_;
+        stillPrefix_ = SIZE_MAX;
+        stillFrames_ = 0;
+    }
+    backdropValid_ =
+        !backdrop_.empty() && backdropCount_ < chain.size() && chain[backdropCount_] == backdropKey_;
+    // Worth baking: more than one picture (one alone is as cheap to paint as to copy), with
+    // something above it that changes, and more than the backdrop holds already.
+    bool bake = held >= 2 && held < blits_.size() && (!backdropValid_ || held > backdropCount_);
+    if (bake) {
+        backdrop_.assign(static_cast<std::size_t>(vp.outputW) * vp.outputH, 0xff000000u);
+        out_.SetTarget(backdrop_.data(), vp.outputW, vp.outputH, vp.outputW);
+        std::vector<Blit> bottom(blits_.begin(), blits_.begin() + static_cast<std::ptrdiff_t>(held));
+        PaintArea({0, 0, vp.outputW, vp.outputH}, vp, background, bottom);
+        backdropCount_ = held;
+        backdropKey_ = chain[backdropCount_];
+        backdropValid_ = true;
+        ++stats_.backdrops;
+    }
+    if (backdropValid_) {
+        backdropUnused_ = 0;
+    } else if (!backdrop_.empty() && ++backdropUnused_ > kBackdropUnusedFrames) {
+        std::vector<std::uint32_t>().swap(backdrop_);
+        backdropCount_ = 0;
+    }
+    stats_.backdropBlits = backdropValid_ ? static_cast<int>(backdropCount_) : 0;
 }
 
 void Painter::PaintArea(const PixelRect& area, const Viewport& vp, Color background,
-                        const std::vector<Blit>& blits) {
+                        const std::vector<Blit>& blits, bool useBackdrop) {
     PixelRect inside = area.Intersect(vp.screen);
     // Whatever lies under the last opaque picture covering the whole area (the background,
     // usually) would be painted over anyway.
@@ -282,6 +400,13 @@ void Painter::PaintArea(const PixelRect& area, const Viewport& vp, Color backgro
                 break;
             }
         }
+    if (useBackdrop && first < backdropCount_) {
+        // The backdrop holds everything up to its last picture, the clearing included.
+        out_.SetClip(area);
+        out_.CopyPixels(backdrop_.data(), vp.outputW, area);
+        first = backdropCount_;
+        covered = true;
+    }
     if (!covered) Clear(area, vp, background);
     if (inside.empty()) return;
     out_.SetClip(inside);

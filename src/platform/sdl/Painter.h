@@ -9,7 +9,9 @@
 #include "platform/sdl/SpriteCache.h"
 #include "platform/sdl/TextCache.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <unordered_map>
 #include <vector>
 
 namespace mb {
@@ -19,11 +21,13 @@ class Log;
 namespace mb::sdl {
 
 struct PaintStats {
-    long frames = 0;      // frames that painted anything
-    long fullFrames = 0;  // of which painted whole
-    long skipped = 0;     // frames with nothing to paint
-    int lastRects = 0;    // dirty rectangles of the last partial frame
-    long long pixels = 0; // pixels painted again, all frames together
+    long frames = 0;       // frames that painted anything
+    long fullFrames = 0;   // of which painted whole
+    long skipped = 0;      // frames with nothing to paint
+    int lastRects = 0;     // dirty rectangles of the last partial frame
+    long long pixels = 0;  // pixels painted again, all frames together
+    long backdrops = 0;    // times the still layers were baked into the backdrop
+    int backdropBlits = 0; // pictures in the backdrop now (0: none)
 };
 
 class Painter {
@@ -57,6 +61,15 @@ private:
         double angle = 0;
         bool flipX = false, flipY = false;
         PixelRect bounds;
+        std::uint64_t key = 0;    // what it is and how it is drawn (id and entry hash)
+        std::uint64_t serial = 0; // the picture's (tells pictures at a reused address apart)
+    };
+    // A picture turned once and kept while it is drawn: every colour-change ring of a sweep
+    // turns alike, and the board's outline pieces keep their quarter turns.
+    struct Turned {
+        PixelBuffer pic;
+        PixelRect box;          // relative to the blit's rectangle
+        std::uint64_t seen = 0; // paint frame it was last asked for
     };
     void Resolve(const std::vector<DrawCmd>& cmds, const Viewport& vp, bool exactAlways,
                  const std::vector<FrameEntry>* before, std::vector<Blit>& blits,
@@ -65,8 +78,14 @@ private:
     bool ResolveText(const DrawCmd& c, bool exactAlways, const FrameEntry* was, Blit& b, FrameEntry& e);
     void Clear(const PixelRect& area, const Viewport& vp, Color background);
     void PaintArea(const PixelRect& area, const Viewport& vp, Color background,
-                   const std::vector<Blit>& blits);
+                   const std::vector<Blit>& blits, bool useBackdrop = false);
+    // Keeps the backdrop in step with the frame's blits: bakes the pictures at the bottom of the
+    // frame that have held still for a while, drops a backdrop nobody uses.
+    void UpdateBackdrop(const Viewport& vp, Color background);
     void Draw(const Blit& b);
+    void DrawTurned(const Blit& b);
+    // After each painted frame: lets go of turned pictures no longer drawn.
+    void EndPaint();
 
     SpriteCache sprites_;
     TextCache texts_;
@@ -78,6 +97,22 @@ private:
     Color lastBackground_;
     bool havePrevious_ = false;
     PaintStats stats_;
+
+    // The backdrop: the bottom pictures of the frame (a level's background, its cells and their
+    // outline) painted together once, while they hold still; a repaint copies it instead of
+    // painting them again. chain_[i]: a hash of the frame's first i blits, in drawing order.
+    std::vector<std::uint64_t> chain_, lastChain_;
+    std::vector<std::uint32_t> backdrop_;
+    std::size_t backdropCount_ = 0;      // blits baked in
+    std::uint64_t backdropKey_ = 0;      // chain_[backdropCount_] when baked
+    bool backdropValid_ = false;         // for this frame
+    std::size_t stillPrefix_ = SIZE_MAX; // the fewest blits unchanged from frame to frame lately
+    int stillFrames_ = 0;                // frames in that count
+    int backdropUnused_ = 0;
+
+    std::unordered_map<std::uint64_t, Turned> turned_;
+    std::size_t turnedBytes_ = 0;
+    std::uint64_t paintFrame_ = 1;
 };
 
 } // namespace mb::sdl

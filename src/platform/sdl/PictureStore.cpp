@@ -90,7 +90,7 @@ bool PictureStore::Load(std::uint64_t key, int w, int h, PixelBuffer& out) {
     out.w = w;
     out.h = h;
     out.px = std::move(px);
-    out.opaque = head.opaque != 0;
+    Seal(out);
     // Used now: the budget lets the longest unused go first.
     fs::last_write_time(file, fs::file_time_type::clock::now(), ec);
     return true;

@@ -199,7 +199,7 @@ bool Rasteriser::Rasterise(const std::string& svg, int w, int h, PixelBuffer& ou
     std::unique_lock lock(batch.mutex);
     batch.done.wait(lock, [&] { return batch.left == 0; });
     if (!batch.ok) return false;
-    out.opaque = AllOpaque(out);
+    Seal(out);
     return true;
 }
 

@@ -6,11 +6,20 @@
 
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+#if defined(__linux__)
+#include <sys/stat.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <optional>
+#include <string>
 #include <thread>
 
 namespace mb {
@@ -31,11 +40,44 @@ double Ms(clockid_t clock) {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
+#if defined(__linux__)
+// An environment variable set while SDL starts its video, when the user has not set it, and
+// taken away again after (so nothing this process starts later inherits it). Only used before
+// any other thread of ours runs.
+class StartupEnv {
+public:
+    StartupEnv(const char* name, const char* value) : name_(name) {
+        const char* was = std::getenv(name);
+        if (was && *was) return;
+        set_ = setenv(name, value, 1) == 0;
+    }
+    ~StartupEnv() {
+        if (set_) unsetenv(name_);
+    }
+    StartupEnv(const StartupEnv&) = delete;
+    StartupEnv& operator=(const StartupEnv&) = delete;
+
+private:
+    const char* name_;
+    bool set_ = false;
+};
+
+// Whether a D-Bus session bus is there: named in the environment, or the user's own socket.
+bool HaveSessionBus() {
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address && *address) return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    struct stat st {};
+    return runtime && *runtime && stat((std::string(runtime) + "/bus").c_str(), &st) == 0 &&
+           S_ISSOCK(st.st_mode);
+}
+#endif
+
 // One line for tools/screens/run.sh: the wall clock (to compare with the process's start) and
 // the CPU the main thread and the whole process have used so far, which a busy machine
 // disturbs far less.
 void Stamp(const char* what) {
-    std::fprintf(stderr, "moonbrook-timing: %s %.1f cpu %.1f %.1f\n", what, Ms(CLOCK_REALTIME),
+    std::fprintf(stderr, "moonbrook-timing: %s %.1f cpu %.2f %.2f\n", what, Ms(CLOCK_REALTIME),
                  Ms(CLOCK_THREAD_CPUTIME_ID), Ms(CLOCK_PROCESS_CPUTIME_ID));
 }
 } // namespace
@@ -68,11 +110,18 @@ std::optional<Key> KeyFromSdl(SDL_Keycode key) {
 }
 
 std::unique_ptr<SdlWindowBackend> SdlWindowBackend::Create(const SdlOptions& options, std::string& error) {
-    const bool timing = SDL_getenv("MOONBROOK_TIMING") != nullptr;
+    const char* timingMode = SDL_getenv("MOONBROOK_TIMING");
+    const bool timing = timingMode != nullptr;
     auto stamp = [&](const char* what) {
         if (timing) Stamp(what);
     };
     stamp("backend-start");
+#if defined(__GLIBC__)
+    // Pictures and sounds are large buffers made and dropped as screens change. glibc raises its
+    // mmap threshold after the first such buffer is freed, and from then on keeps them in arenas
+    // that never shrink; a fixed threshold hands every one back to the system when it goes.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     // We paint into the window's own surface; don't let SDL put a hidden GL renderer behind it.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -89,9 +138,20 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::Create(const SdlOptions& opt
                                                   : std::string("DISPLAY is not set"));
         if (!why.empty()) error += " (" + why + ")";
     };
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        noDisplay(SDL_GetError());
-        return nullptr;
+    {
+#if defined(__linux__)
+        // With no session bus, libdbus would fork dbus-launch to start one, only for SDL's
+        // screensaver and input-method calls; an address it can't use fails at once instead.
+        std::optional<StartupEnv> noBus;
+        if (!HaveSessionBus()) noBus.emplace("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+        // Xlib's input method parses the locale's whole compose table (thousands of lines, a
+        // good part of SDL's start-up); the game takes no typed text, so it gets an empty one.
+        StartupEnv noCompose("XCOMPOSEFILE", "/dev/null");
+#endif
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            noDisplay(SDL_GetError());
+            return nullptr;
+        }
     }
     stamp("video-ready");
     // When no X or Wayland display answers, SDL may fall back to an invisible offscreen window.
@@ -105,11 +165,14 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::Create(const SdlOptions& opt
     }
     std::unique_ptr<SdlWindowBackend> b(new SdlWindowBackend());
     b->timing_ = timing;
+    b->timeFrames_ = timing && std::string_view(timingMode) == "frames";
 
     int w = options.width > 0 ? options.width : 720;
     int h = options.height > 0 ? options.height : 1280;
     SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 &&
+    // (An offscreen window has no screen to fit: it keeps its size.)
+    bool offscreen = driver == "offscreen" || driver == "dummy";
+    if (!offscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 &&
         (w > usable.w || h > usable.h)) {
         // Too tall for this display: shrink, keeping the portrait shape.
         float s = std::min(static_cast<float>(usable.w) / w, static_cast<float>(usable.h) / h);
@@ -145,12 +208,17 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::Create(const SdlOptions& opt
     b->painter_ = std::make_unique<Painter>(
         options.assetFolder, options.pictureCache ? *options.pictureCache : PictureStore::DefaultFolder());
     b->audio_ = std::make_unique<SdlAudio>();
-    std::string audioError;
-    if (!b->audio_->Open(audioError) && b->timing_)
-        std::fprintf(stderr, "moonbrook: no sound device (%s): running silent\n", audioError.c_str());
     b->open_ = true;
     stamp("backend-ready");
     return b;
+}
+
+void SdlWindowBackend::StartAudio() {
+    if (std::exchange(audioStarted_, true)) return;
+    std::string error;
+    if (!audio_->Open(error) && timing_)
+        std::fprintf(stderr, "moonbrook: no sound device (%s): running silent\n", error.c_str());
+    if (timing_) Stamp("audio-ready");
 }
 
 SdlWindowBackend::~SdlWindowBackend() {
@@ -407,6 +475,7 @@ void SdlWindowBackend::Render(Engine& engine) {
     forceFull_ = false;
     if (painted) Present(surface, painted_);
     if (timing_) ReportTiming();
+    if (presented_ > 0) StartAudio();
 }
 
 void SdlWindowBackend::ReportTiming() {
@@ -414,6 +483,7 @@ void SdlWindowBackend::ReportTiming() {
         firstPresented_ = true;
         Stamp("first-frame");
     }
+    if (timeFrames_) Stamp("frame");
     if (++timedFrames_ % 300 == 0)
         std::fprintf(
             stderr,
@@ -494,6 +564,14 @@ void SdlWindowBackend::ShowHouseAd(std::function<void()> closed) {
 }
 
 bool SdlWindowBackend::Screenshot(const std::filesystem::path& file, std::string& error) {
+    // Timed runs (tools/screens/run.sh) measure between screenshots, leaving out their own cost.
+    if (timing_) Stamp("screenshot-start");
+    bool ok = SaveScreenshot(file, error);
+    if (timing_) Stamp("screenshot-done");
+    return ok;
+}
+
+bool SdlWindowBackend::SaveScreenshot(const std::filesystem::path& file, std::string& error) {
     if (!engine_) {
         error = "no frame has been drawn yet";
         return false;

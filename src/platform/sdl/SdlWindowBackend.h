@@ -45,6 +45,9 @@ public:
     Painter& painter() { return *painter_; }
     const SdlAudio& audio() const { return *audio_; }
     SdlAudio& audio() { return *audio_; }
+    // Opens the sound device, once; the first presented frame does it (the window shows sooner
+    // than a sound server answers). Silent when there is none.
+    void StartAudio();
     bool houseAdShowing() const { return cardUp_; }
     Viewport viewport() const;
     // Runs frames back to back instead of at 60 a second (benchmarks).
@@ -58,6 +61,7 @@ public:
 private:
     SdlWindowBackend() = default;
     Viewport ViewportFor(int outputW, int outputH) const;
+    bool SaveScreenshot(const std::filesystem::path& file, std::string& error);
     Vector2 LogicalFromWindow(float x, float y) const;
     void SetPaused(Engine& engine, bool paused);
     void OnWindowEvent(Engine& engine, const SDL_WindowEvent& e);
@@ -98,8 +102,10 @@ private:
     bool paused_ = false;
     bool forceFull_ = true;
     bool timing_ = false;
+    bool timeFrames_ = false; // MOONBROOK_TIMING=frames: a stamp for every frame
     bool firstPresented_ = false;
     bool renderedOnce_ = false;
+    bool audioStarted_ = false;
     long timedFrames_ = 0;
     float pixelRatio_ = 1; // drawable pixels per window coordinate
 

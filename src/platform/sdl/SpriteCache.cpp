@@ -16,10 +16,13 @@ namespace mb::sdl {
 
 namespace {
 constexpr int kMaxSide = 4096;
-constexpr std::uint64_t kMaxIdleFrames = 1800; // half a minute at 60 frames a second
-// A master this large is only kept while it is drawn: once its exact sizes exist it would just
-// hold memory (a full-screen background is 3.5 MB).
-constexpr std::size_t kLargeMasterBytes = 512u << 10;
+constexpr std::uint64_t kMaxIdleFrames = 600; // ten seconds at 60 frames a second
+// A picture this large (a full-screen background is 3.5 MB) goes two seconds after it was last
+// drawn: the screen it belongs to has gone, and it comes back from the picture store in a few
+// milliseconds. A large master goes after one second: once its exact sizes exist it only holds
+// memory.
+constexpr std::size_t kLargeBytes = 512u << 10;
+constexpr std::uint64_t kLargeIdleFrames = 120;
 constexpr std::uint64_t kLargeMasterIdleFrames = 60;
 // From this many pixels a picture seen for the first time is rasterised at its own size rather
 // than as a master (up to twice the area) and a resampled copy.
@@ -194,11 +197,12 @@ SpriteCache::Entry* SpriteCache::Exact(const std::string& name, Entry& master, i
     if (from) SDL_FreeSurface(from);
     if (to) SDL_FreeSurface(to);
     if (ok != 0) return nullptr;
-    b.opaque = AllOpaque(b);
+    Seal(b);
     return &Store(key, std::move(e));
 }
 
-const Picture* SpriteCache::Get(const std::string& name, int w, int h, bool makeExact, bool changing) {
+const Picture* SpriteCache::Get(const std::string& name, int w, int h, bool makeExact, bool changing,
+                                int restW, int restH) {
     if (w <= 0 || h <= 0) return nullptr;
     w = std::min(w, kMaxSide);
     h = std::min(h, kMaxSide);
@@ -210,16 +214,41 @@ const Picture* SpriteCache::Get(const std::string& name, int w, int h, bool make
     }
     Source* src = SourceOf(name);
     if (!src) return nullptr;
-    if (!changing && static_cast<long long>(w) * h >= kDirectArea) {
-        // Large and holding its size: its own picture at once, unless a master is at hand to
-        // resample from (cheaper than rasterising again).
-        int step = ScaleStep(src->natural, w, h);
-        auto m = entries_.find(Key(name, step, 0, true));
-        bool haveMaster = m != entries_.end() && m->second.master && m->second.name == name;
-        if (!haveMaster) {
-            Entry* direct = Direct(name, *src, w, h, key);
-            return direct ? &direct->pic : nullptr;
+    restW = std::min(restW, kMaxSide);
+    restH = std::min(restH, kMaxSide);
+    bool large = static_cast<long long>(w) * h >= kDirectArea;
+    bool largeAtRest = static_cast<long long>(restW) * restH >= kDirectArea;
+    if (changing && (large || largeAtRest)) {
+        // A large picture in a scale animation (a popup opening or closing): any picture of it
+        // at least this big does, drawn smaller; else its size at rest, which the animation
+        // ends on, rather than a new master at every step of the way.
+        if (Entry* bigger = Covering(name, w, h)) {
+            bigger->lastUsed = frame_;
+            return &bigger->pic;
         }
+        // A popup's bounce overshoots its rest size for a few frames: a little upscaling of the
+        // rest picture is invisible then.
+        if (restW > 0 && restH > 0 && restW * 5 >= w * 4 && restH * 5 >= h * 4) {
+            std::uint64_t restKey = Key(name, restW, restH, false);
+            auto it = entries_.find(restKey);
+            Entry* rest = it != entries_.end() && !it->second.master && it->second.name == name &&
+                                  it->second.w == restW && it->second.h == restH
+                              ? &it->second
+                              : Direct(name, *src, restW, restH, restKey);
+            if (!rest) return nullptr;
+            rest->lastUsed = frame_;
+            return &rest->pic;
+        }
+    } else if (large) {
+        // Large and holding its size: its own picture, resampled from one a little bigger when
+        // there is one (quicker than rasterising again), else rasterised at this size.
+        Entry* from = Covering(name, w, h);
+        if (from && static_cast<long long>(from->w) * from->h <= 4LL * w * h) {
+            from->lastUsed = frame_;
+            if (Entry* exact = Exact(name, *from, w, h, key)) return &exact->pic;
+        }
+        Entry* direct = Direct(name, *src, w, h, key);
+        return direct ? &direct->pic : nullptr;
     }
     Entry* master = Master(name, *src, w, h);
     if (!master) return nullptr;
@@ -229,6 +258,17 @@ const Picture* SpriteCache::Get(const std::string& name, int w, int h, bool make
         if (Entry* exact = Exact(name, *master, w, h, key)) return &exact->pic;
     }
     return &master->pic;
+}
+
+SpriteCache::Entry* SpriteCache::Covering(const std::string& name, int w, int h) {
+    Entry* best = nullptr;
+    for (auto& [key, e] : entries_) {
+        if (e.name != name || e.w < w || e.h < h || e.pic.pixels.px.empty()) continue;
+        // The same shape, within a pixel or two: a stretched picture would show.
+        if (std::abs(e.w * h - e.h * w) > 2 * std::max(w, h)) continue;
+        if (!best || e.w * e.h < best->w * best->h) best = &e;
+    }
+    return best;
 }
 
 int SpriteCache::masters() const {
@@ -256,8 +296,10 @@ void SpriteCache::EndFrame() {
     for (auto& [used, key] : scratch_) {
         auto it = entries_.find(key);
         const Entry& e = it->second;
-        bool idle = used + kMaxIdleFrames < frame_ ||
-                    (e.master && e.bytes >= kLargeMasterBytes && used + kLargeMasterIdleFrames < frame_);
+        std::uint64_t limit = e.bytes < kLargeBytes ? kMaxIdleFrames
+                              : e.master            ? kLargeMasterIdleFrames
+                                                    : kLargeIdleFrames;
+        bool idle = used + limit < frame_;
         if (!idle && !(over && bytes_ > budget_ * 4 / 5)) continue;
         Free(it->second);
         entries_.erase(it);

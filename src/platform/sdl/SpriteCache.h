@@ -50,10 +50,12 @@ public:
     // Width and height an SVG declares (its width/height attributes, else its viewBox).
     static std::optional<Vector2> DeclaredSize(std::string_view svg);
 
-    // `name` at exactly w x h when that is cached or `makeExact`; else its master, to be drawn
-    // scaled. `changing`: the size differs from the last frame's, so a master is worth making.
+    // `name` at exactly w x h when that is cached or `makeExact`; else a picture to be drawn
+    // scaled (a master, or a larger picture of it). `changing`: the size differs from the last
+    // frame's (a scale animation); `restW` x `restH`: the size it has when not scaled, if known.
     // Null when the sprite can't be had (logged once per name).
-    const Picture* Get(const std::string& name, int w, int h, bool makeExact, bool changing = false);
+    const Picture* Get(const std::string& name, int w, int h, bool makeExact, bool changing = false,
+                       int restW = 0, int restH = 0);
     std::optional<Vector2> NaturalSize(const std::string& name);
     // Once per painted frame: ages the cache and trims it to its budget.
     void EndFrame();
@@ -83,6 +85,8 @@ private:
     Entry* Master(const std::string& name, Source& src, int w, int h);
     Entry* Exact(const std::string& name, Entry& master, int w, int h, std::uint64_t key);
     Entry* Direct(const std::string& name, Source& src, int w, int h, std::uint64_t key);
+    // The smallest picture of `name` at least w x h with the same shape, if any.
+    Entry* Covering(const std::string& name, int w, int h);
     Entry& Store(std::uint64_t key, Entry e);
     bool Make(const Source& src, int w, int h, PixelBuffer& out);
     void Free(Entry& e);

@@ -12,7 +12,8 @@ namespace mb::sdl {
 
 namespace {
 constexpr int kMaxPx = 512;
-constexpr std::uint64_t kMaxIdleFrames = 600;
+constexpr std::uint64_t kMaxIdleFrames = 300; // five seconds: text renders again in well under a millisecond
+constexpr std::size_t kOpenSizes = 4;
 const SDL_Color kWhite{255, 255, 255, 255};
 
 int WrappedAlign(Text::Align a) {
@@ -82,7 +83,20 @@ TextCache::~TextCache() {
 
 TextCache::Fonts* TextCache::FontsFor(int px) {
     auto it = fonts_.find(px);
-    if (it != fonts_.end()) return &it->second;
+    if (it != fonts_.end()) {
+        it->second.lastUsed = frame_;
+        return &it->second;
+    }
+    // Each open size holds its own face and glyph cache (a few hundred kB): the game uses a
+    // dozen sizes or more, but only a few at a time.
+    if (fonts_.size() >= kOpenSizes) {
+        auto oldest = std::min_element(fonts_.begin(), fonts_.end(), [](const auto& a, const auto& b) {
+            return a.second.lastUsed < b.second.lastUsed;
+        });
+        if (oldest->second.fill) TTF_CloseFont(oldest->second.fill);
+        if (oldest->second.outline) TTF_CloseFont(oldest->second.outline);
+        fonts_.erase(oldest);
+    }
     auto open = [&](int outline) -> TTF_Font* {
         // The font bytes stay ours; each size reads them in place.
         SDL_RWops* rw = SDL_RWFromConstMem(font_.data(), static_cast<int>(font_.size()));
@@ -93,7 +107,7 @@ TextCache::Fonts* TextCache::FontsFor(int px) {
         }
         return f;
     };
-    Fonts f{open(0), open(OutlineWidth(px))};
+    Fonts f{open(0), open(OutlineWidth(px)), frame_};
     if (!f.fill) {
         if (f.outline) TTF_CloseFont(f.outline);
         if (log_) log_->Write("Font " + fontPath_.string() + " couldn't be opened: " + TTF_GetError());
@@ -118,7 +132,7 @@ bool TextCache::Convert(SDL_Surface* s, PixelBuffer& out) {
     }
     SDL_UnlockSurface(argb);
     SDL_FreeSurface(argb);
-    out.opaque = false;
+    Seal(out);
     return out.w > 0 && out.h > 0;
 }
 

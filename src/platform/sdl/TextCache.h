@@ -54,6 +54,7 @@ private:
     struct Fonts {
         TTF_Font* fill = nullptr;
         TTF_Font* outline = nullptr;
+        std::uint64_t lastUsed = 0;
     };
     struct Entry {
         std::string text;
@@ -70,7 +71,7 @@ private:
 
     std::filesystem::path fontPath_;
     std::vector<char> font_;
-    std::map<int, Fonts> fonts_;
+    std::map<int, Fonts> fonts_; // by pixel size; only the few most recently used stay open
     std::unordered_map<std::uint64_t, Entry> entries_;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> scratch_;
     std::size_t budget_;
