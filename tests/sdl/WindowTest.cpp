@@ -212,6 +212,24 @@ TEST_F(WindowTest, PartialRepaintsLeaveTheSamePictureAsAFullOne) {
 
 // A board that has held still long enough is drawn from last frame's resolved pictures; a change
 // that keeps an object where it is must still show, the same as in a whole repaint.
+TEST_F(WindowTest, ACalmPictureIsDrawnEverySecondFrameUntilSomethingChanges) {
+    backend->SetCalmDrawing(true);
+    SpriteRenderer& red = Sprite("red", {0, 0, 0});
+    for (int i = 0; i < 60; ++i)
+        Frame();
+    EXPECT_GT(backend->calmFramesSkipped(), 10) << "a still picture is drawn at half rate";
+    // A large change is drawn within a frame, and every frame after it is drawn again.
+    red.sprite = {"blue"};
+    red.gameObject().localScale = {6, 6, 1};
+    Frame();
+    Frame();
+    EXPECT_EQ(Pixel(360, 640), 0x0000ffu);
+    const long skipped = backend->calmFramesSkipped();
+    red.gameObject().localScale = {5, 5, 1};
+    Frame();
+    EXPECT_EQ(backend->calmFramesSkipped(), skipped);
+}
+
 TEST_F(WindowTest, ChangesInPlaceShowAfterTheBoardHeldStill) {
     SpriteRenderer& a = Sprite("red", {-2, 0, 0});
     SpriteRenderer& b = Sprite("blue", {2, 0, 0});
