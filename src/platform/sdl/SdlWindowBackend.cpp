@@ -510,10 +510,13 @@ void SdlWindowBackend::ReportTiming() {
         std::fprintf(
             stderr,
             "moonbrook-timing: caches sprites=%zu kB (%zu pictures) texts=%zu kB sound-copies=%zu kB "
-            "(%zu sounds) frames painted=%ld unchanged=%ld (resolved as before: %ld) calm, not drawn=%ld\n",
+            "(%zu sounds) frames painted=%ld (whole: %ld, %lld pixels) unchanged=%ld (resolved as before: "
+            "%ld) "
+            "calm, not drawn=%ld\n",
             painter_->sprites().bytes() / 1024, painter_->sprites().count(), painter_->texts().bytes() / 1024,
             audio_->convertedBytes() / 1024, audio_->chunkCount(), painter_->stats().frames,
-            painter_->stats().skipped, painter_->stats().memoFrames, calmSkipped_);
+            painter_->stats().fullFrames, painter_->stats().pixels, painter_->stats().skipped,
+            painter_->stats().memoFrames, calmSkipped_);
 }
 
 void SdlWindowBackend::Present(SDL_Surface* surface, const std::vector<PixelRect>& rects) {
