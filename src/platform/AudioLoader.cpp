@@ -61,8 +61,11 @@ void AudioLoader::Run() {
                     r.line = error->line;
                     r.error = std::move(error->message);
                 } else {
-                    r.buffer =
-                        std::make_shared<const AudioBuffer>(std::get<AudioBuffer>(std::move(rendered)));
+                    // Kept as 16-bit PCM, the mixer's own layout: half the memory of the float
+                    // samples (29 MB for the two tracks otherwise), and nothing a speaker shows.
+                    auto buffer = std::make_shared<AudioBuffer>(std::get<AudioBuffer>(std::move(rendered)));
+                    StoreAs16Bit(*buffer);
+                    r.buffer = std::move(buffer);
                 }
             }
         } catch (const std::exception& ex) {

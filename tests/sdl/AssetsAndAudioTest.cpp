@@ -139,11 +139,12 @@ protected:
         std::string error;
         if (!audio.Open(error)) GTEST_SKIP() << "no dummy audio device: " << error;
     }
+    // A stored clip (16-bit, as the loader keeps them).
     static std::shared_ptr<const AudioBuffer> Tone(int rate, int channels, double seconds) {
         auto b = std::make_shared<AudioBuffer>();
         b->sampleRate = rate;
         b->channels = channels;
-        b->samples.assign(static_cast<std::size_t>(rate * seconds) * channels, 0.25f);
+        b->pcm16.assign(static_cast<std::size_t>(rate * seconds) * channels, 8192);
         return b;
     }
     // The chunk the one-shot just started plays (the newest playing channel's).
@@ -161,19 +162,27 @@ TEST_F(MixerTest, PlaysTheSynthesisersSamplesWhereTheyLie) {
     audio.PlayOneShot(AudioClip{"music", own}, 1);
     const Mix_Chunk* chunk = Playing();
     ASSERT_NE(chunk, nullptr);
-    EXPECT_EQ(static_cast<const void*>(chunk->abuf), static_cast<const void*>(own->samples.data()));
-    EXPECT_EQ(chunk->alen, own->samples.size() * sizeof(float));
+    EXPECT_EQ(static_cast<const void*>(chunk->abuf), static_cast<const void*>(own->pcm16.data()));
+    EXPECT_EQ(chunk->alen, own->pcm16.size() * sizeof(std::int16_t));
     EXPECT_EQ(audio.convertedBytes(), 0u);
-    // Another layout is converted once, to the mixer's float stereo.
+    // Another layout is converted once, to the mixer's 16-bit stereo: another rate and channel
+    // count, or float samples.
     Mix_HaltChannel(-1);
     auto mono = Tone(22050, 1, 0.5);
     audio.PlayOneShot(AudioClip{"click", mono}, 1);
     audio.PlayOneShot(AudioClip{"click", mono}, 1);
     chunk = Playing();
     ASSERT_NE(chunk, nullptr);
-    EXPECT_NEAR(static_cast<double>(chunk->alen), 44100 * 0.5 * 2 * sizeof(float), 64.0);
+    EXPECT_NEAR(static_cast<double>(chunk->alen), 44100 * 0.5 * 2 * sizeof(std::int16_t), 64.0);
     EXPECT_EQ(audio.convertedBytes(), chunk->alen);
-    EXPECT_EQ(audio.chunkCount(), 2u);
+    auto floats = std::make_shared<AudioBuffer>();
+    floats->samples.assign(2 * 1000, 0.25f);
+    audio.PlayOneShot(AudioClip{"swish", floats}, 1);
+    chunk = Playing();
+    ASSERT_NE(chunk, nullptr);
+    ASSERT_EQ(chunk->alen, 2 * 1000 * sizeof(std::int16_t));
+    EXPECT_NEAR(reinterpret_cast<const std::int16_t*>(chunk->abuf)[500], 8192, 2);
+    EXPECT_EQ(audio.chunkCount(), 3u);
 }
 
 TEST_F(MixerTest, HoldsSamplesWhileTheyPlayAndLetsGoAfter) {
