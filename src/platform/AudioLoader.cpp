@@ -1,5 +1,6 @@
 #include "platform/AudioLoader.h"
 
+#include "platform/Backend.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Synth.h"
@@ -98,9 +99,24 @@ std::size_t AudioLoader::Deliver(Log& log) {
 }
 
 void AudioLoading::Update() {
-    if (!loader) return;
-    loader->Deliver(engine().log());
-    if (loader->finished()) loader.reset();
+    if (loader) {
+        loader->Deliver(engine().log());
+        if (loader->finished()) loader.reset();
+    }
+    if (loader || audibleOnly.empty()) return;
+    switch (engine().backend().soundDevice()) {
+    case SoundDevice::Pending:
+        return;
+    case SoundDevice::Open:
+        loader = std::make_unique<AudioLoader>(std::move(audibleOnly));
+        audibleOnly.clear();
+        return;
+    case SoundDevice::None:
+        // A silent run: those clips stay empty, as they do headless.
+        audibleOnly.clear();
+        audibleOnly.shrink_to_fit();
+        return;
+    }
 }
 
 } // namespace mb

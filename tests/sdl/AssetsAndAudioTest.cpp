@@ -1,7 +1,9 @@
-// Sprite names and sizes, and the conversion of synthesised sound to the mixer's format.
+// Sprite names and sizes, the conversion of synthesised sound to the mixer's format, and the
+// sound device as the window reports it.
 #include "platform/Audio.h"
 #include "platform/Synth.h"
 #include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlWindowBackend.h"
 #include "platform/sdl/SpriteCache.h"
 
 #include <gtest/gtest.h>
@@ -224,6 +226,31 @@ TEST_F(MixerTest, ABufferAtAReusedAddressIsANewSound) {
     Mix_HaltChannel(-1);
     audio.Sweep();
     EXPECT_EQ(audio.chunkCount(), 0u);
+}
+
+// The scene makes its music only once the window says its sound device opened: not before the
+// first frame (when it opens), and never when there is none.
+TEST(SoundDevice, TheWindowTellsWhetherItsDeviceOpened) {
+    struct Case {
+        const char* driver;
+        SoundDevice after;
+    };
+    const Case cases[] = {{"dummy", SoundDevice::Open}, {"no-such-driver", SoundDevice::None}};
+    const char* oldVideo = std::getenv("SDL_VIDEODRIVER");
+    const char* oldAudio = std::getenv("SDL_AUDIODRIVER");
+    const std::string video = oldVideo ? oldVideo : "", sound = oldAudio ? oldAudio : "";
+    for (const Case& c : cases) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", c.driver, 1);
+        std::string error;
+        auto backend = SdlWindowBackend::Create({}, error);
+        if (!backend) GTEST_SKIP() << error;
+        EXPECT_EQ(backend->soundDevice(), SoundDevice::Pending) << c.driver;
+        backend->StartAudio();
+        EXPECT_EQ(backend->soundDevice(), c.after) << c.driver;
+    }
+    oldVideo ? setenv("SDL_VIDEODRIVER", video.c_str(), 1) : unsetenv("SDL_VIDEODRIVER");
+    oldAudio ? setenv("SDL_AUDIODRIVER", sound.c_str(), 1) : unsetenv("SDL_AUDIODRIVER");
 }
 
 } // namespace
