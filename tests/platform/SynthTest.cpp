@@ -166,19 +166,30 @@ TEST(SynthBank, EffectsStartAndEndInSilence) {
     }
 }
 
-// Played on repeat, the last frame runs into the first: that step must look like any other.
+// Played on repeat, the last frame runs into the first: that step must look like any other, in
+// the rendered samples and in the 16-bit ones a clip keeps and the mixer loops.
 TEST(SynthBank, MusicLoopsJoinWithoutAClick) {
     for (const ClipCase& c : kMusic) {
-        const auto& s = Shipped(c.name).samples;
-        const std::size_t n = s.size();
-        ASSERT_GE(n, 4u);
-        for (std::size_t ch = 0; ch < 2; ++ch) {
-            double sum = 0.0;
-            for (std::size_t i = ch + 2; i < n; i += 2)
-                sum += std::pow(s[i] - s[i - 2], 2.0);
-            const double typicalStep = std::sqrt(sum / static_cast<double>(n / 2));
-            EXPECT_LE(std::abs(s[ch] - s[n - 2 + ch]), 4.0 * typicalStep) << c.name << " channel " << ch;
+        AudioBuffer stored = Shipped(c.name);
+        StoreAs16Bit(stored);
+        std::vector<float> fromStored(stored.pcm16.begin(), stored.pcm16.end());
+        for (float& x : fromStored)
+            x /= 32767.0f;
+        const std::vector<float>* forms[] = {&Shipped(c.name).samples, &fromStored};
+        for (const auto* samples : forms) {
+            const auto& s = *samples;
+            const std::size_t n = s.size();
+            ASSERT_GE(n, 4u);
+            for (std::size_t ch = 0; ch < 2; ++ch) {
+                double sum = 0.0;
+                for (std::size_t i = ch + 2; i < n; i += 2)
+                    sum += std::pow(s[i] - s[i - 2], 2.0);
+                const double typicalStep = std::sqrt(sum / static_cast<double>(n / 2));
+                EXPECT_LE(std::abs(s[ch] - s[n - 2 + ch]), 4.0 * typicalStep)
+                    << c.name << (samples == &fromStored ? " stored" : " rendered") << " channel " << ch;
+            }
         }
+        EXPECT_EQ(stored.pcm16.size() % 2, 0u) << c.name << ": a loop of whole frames keeps its channels";
     }
 }
 
