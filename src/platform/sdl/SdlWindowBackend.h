@@ -35,7 +35,9 @@ public:
     void PlayOneShot(const AudioClip& clip, float volume) override;
     void UpdateSource(const AudioSource& source) override;
     SoundDevice soundDevice() const override {
-        return !audioStarted_ ? SoundDevice::Pending : audio_->active() ? SoundDevice::Open : SoundDevice::None;
+        return !audioStarted_     ? SoundDevice::Pending
+               : audio_->active() ? SoundDevice::Open
+                                  : SoundDevice::None;
     }
     void OpenURL(const std::string& url) override;
     void ShowHouseAd(std::function<void()> closed) override;
