@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace mb::sdl {
 namespace {
@@ -207,6 +208,78 @@ TEST_F(WindowTest, PartialRepaintsLeaveTheSamePictureAsAFullOne) {
     long painted = backend->painter().stats().frames;
     Frame();
     EXPECT_EQ(backend->painter().stats().frames, painted);
+}
+
+// A board that has held still long enough is drawn from last frame's resolved pictures; a change
+// that keeps an object where it is must still show, the same as in a whole repaint.
+TEST_F(WindowTest, ACalmPictureIsDrawnEverySecondFrameUntilSomethingChanges) {
+    backend->SetCalmDrawing(true);
+    SpriteRenderer& red = Sprite("red", {0, 0, 0});
+    for (int i = 0; i < 60; ++i)
+        Frame();
+    EXPECT_GT(backend->calmFramesSkipped(), 10) << "a still picture is drawn at half rate";
+    // A large change is drawn within a frame, and every frame after it is drawn again.
+    red.sprite = {"blue"};
+    red.gameObject().localScale = {6, 6, 1};
+    Frame();
+    Frame();
+    EXPECT_EQ(Pixel(360, 640), 0x0000ffu);
+    const long skipped = backend->calmFramesSkipped();
+    red.gameObject().localScale = {5, 5, 1};
+    Frame();
+    EXPECT_EQ(backend->calmFramesSkipped(), skipped);
+}
+
+TEST_F(WindowTest, ChangesInPlaceShowAfterTheBoardHeldStill) {
+    SpriteRenderer& a = Sprite("red", {-2, 0, 0});
+    SpriteRenderer& b = Sprite("blue", {2, 0, 0});
+    SpriteRenderer& c = Sprite("red", {0, 3, 0});
+    Object& canvas = engine->CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    Object& label = engine->CreateObject("Score", &canvas);
+    label.AddComponent<Rect>().size = {300, 60};
+    auto& text = label.AddComponent<Text>();
+    text.fontSize = 40;
+    text.text = "100";
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"a sprite's picture swapped", [&] { a.sprite.name = "blue"; }},
+        {"a text changed in place", [&] { text.text = "250"; }},
+        {"a colour changed",
+         [&] {
+             b.color = {1, 1, 0, 1};
+         }},
+        {"a tiny scale change under a pixel, then a whole one",
+         [&] {
+             c.gameObject().localScale = {1.3f, 1, 1};
+         }},
+        {"an object destroyed", [&] { engine->Destroy(&b.gameObject()); }},
+        {"an object disabled", [&] { a.enabled = false; }},
+    };
+    for (const Case& k : cases) {
+        for (int f = 0; f < 40; ++f)
+            Frame();
+        long before = backend->painter().stats().memoFrames;
+        Frame();
+        ASSERT_GT(backend->painter().stats().memoFrames, before)
+            << "the still board wasn't drawn from memory";
+        k.change();
+        Frame();
+        Frame();
+        std::vector<std::uint32_t> partial, full;
+        int w = 0, h = 0;
+        ASSERT_TRUE(backend->ReadWindow(partial, w, h));
+        backend->RequestFullPaint();
+        Frame();
+        ASSERT_TRUE(backend->ReadWindow(full, w, h));
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < full.size(); ++i)
+            differing += partial[i] != full[i];
+        EXPECT_EQ(differing, 0u) << k.what;
+    }
 }
 
 TEST_F(WindowTest, ABigPictureIsSharpOnItsFirstFrameAndHoldsNoMaster) {

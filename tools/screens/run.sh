@@ -107,7 +107,11 @@ fi
 
 if [ -n "$measure" ]; then
   sed "s|@OUT@|$work|g" "tools/screens/measure/$measure.txt" >"$work/script.txt"
-  SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" MOONBROOK_TIMING=frames "$@" --script "$work/script.txt" \
+  # The sweep times each frame; the still board only its whole stretch, so that a stamp written
+  # every frame does not count against it.
+  timing=frames
+  [ "$measure" = still ] && timing=1
+  SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" MOONBROOK_TIMING=$timing "$@" --script "$work/script.txt" \
     --levels tools/screens/measure/levels --data "$work/data" --seed 1 >/dev/null 2>"$work/stderr" &
   app=$!
   hwm=0
@@ -135,15 +139,16 @@ if [ -n "$measure" ]; then
       return a[int((k + 1) / 2)]
     }
     END {
-      if (shots < 2 || n == 0) { print "run.sh: no measured stretch in the run" > "/dev/stderr"; exit 1 }
+      if (shots < 2 || (mode != "still" && n == 0)) { print "run.sh: no measured stretch in the run" > "/dev/stderr"; exit 1 }
       if (mode == "still")
-        printf "still board:    %.1f %% of one core over %.1f s (%d frames)\n", 100 * (p1 - p0) / (w1 - w0), (w1 - w0) / 1000, n
+        printf "still board:    %.1f %% of one core over %.1f s\n", 100 * (p1 - p0) / (w1 - w0), (w1 - w0) / 1000
       else {
         mm = median(m, n); md = median(d, n)
         printf "sweep:          %.2f ms CPU a frame, median of %d frames (p90 %.2f ms, most %.2f ms; main thread %.2f ms)\n", md, n, d[int(n * 0.9 + 0.5)], d[n], mm
       }
       printf "resident:       %d MB at most\n", hwm / 1024
     }' "$work/stderr"
+  grep "moonbrook-timing: caches" "$work/stderr" | tail -n 1 | sed 's/^moonbrook-timing: /                /' || true
   exit
 fi
 

@@ -32,6 +32,7 @@ void Seal(PixelBuffer& b);
 struct Tint {
     std::uint8_t r = 255, g = 255, b = 255, a = 255;
     bool identity() const { return r == 255 && g == 255 && b == 255 && a == 255; }
+    bool operator==(const Tint&) const = default;
 };
 
 struct SourceRect {

@@ -17,6 +17,8 @@ constexpr std::size_t kTextBudget = 2u << 20;
 constexpr int kAlwaysExactArea = 48 * 48;
 constexpr int kLargeArea = 256 * 256;
 constexpr int kLargeHeldFrames = 6;
+// A memo of resolved commands is set aside this often, so the caches see every picture in use.
+constexpr int kMemoRefreshFrames = 30;
 // Past this share of the window a partial paint saves nothing. (Many rectangles are no reason for
 // a full paint: each costs only a look at the frame's pictures, and the backdrop makes the
 // painting of a board-wide change a copy.)
@@ -175,44 +177,135 @@ bool Painter::ResolveText(const DrawCmd& c, bool exactAlways, const FrameEntry* 
     return true;
 }
 
-void Painter::Resolve(const std::vector<DrawCmd>& cmds, const Viewport& vp, bool exactAlways,
+Painter::CmdKey Painter::KeyOf(const DrawCmd& c) {
+    CmdKey k;
+    k.id = c.id;
+    k.kind = static_cast<std::uint8_t>(c.kind);
+    if (c.kind == DrawCmd::Kind::Text) {
+        k.x = c.x, k.y = c.y, k.w = c.w, k.h = c.h;
+    } else {
+        k.x0 = Round(c.x), k.y0 = Round(c.y), k.x1 = Round(c.x + c.w), k.y1 = Round(c.y + c.h);
+    }
+    k.u0 = c.u0, k.v0 = c.v0, k.u1 = c.u1, k.v1 = c.v1;
+    k.angle = c.angle;
+    k.textScale = c.textScale;
+    k.restW = Round(c.restW), k.restH = Round(c.restH);
+    k.fontPx = c.fontPx;
+    k.tint = Rgba(c.color);
+    k.outlineTint = c.outline ? Rgba(c.outlineColor) : Tint{};
+    k.flags = static_cast<std::uint8_t>(c.flipX | c.flipY << 1 | c.fit << 2 | c.cover << 3 | c.outline << 4);
+    k.align = static_cast<std::uint8_t>(c.align);
+    return k;
+}
+
+bool Painter::ResolveOne(const DrawCmd& c, const Viewport& vp, bool exactAlways, const FrameEntry* was,
+                         Blit& b, FrameEntry& e) {
+    e.id = c.id;
+    bool ok = false;
+    switch (c.kind) {
+    case DrawCmd::Kind::Fill: {
+        int x = Round(c.x), y = Round(c.y);
+        b.fill = true;
+        b.dst = {x, y, Round(c.x + c.w) - x, Round(c.y + c.h) - y};
+        b.tint = Rgba(c.color);
+        b.bounds = b.dst;
+        e.hash = Hasher().Add(b.dst).Add(b.tint).value();
+        ok = !b.dst.empty() && b.tint.a > 0;
+        break;
+    }
+    case DrawCmd::Kind::Sprite:
+        ok = c.name && ResolveSprite(c, exactAlways, was, b, e);
+        break;
+    case DrawCmd::Kind::Text:
+        ok = c.name && ResolveText(c, exactAlways, was, b, e);
+        break;
+    }
+    if (!ok || !b.bounds.Intersects(vp.screen)) return false;
+    e.hash = Hasher().Add(e.hash).Add(c.kind).value();
+    e.bounds = b.bounds.Intersect(vp.screen);
+    b.key = Hasher().Add(e.id).Add(e.hash).Add(e.bounds).value();
+    return true;
+}
+
+bool Painter::Resolve(const std::vector<DrawCmd>& cmds, const Viewport& vp, bool exactAlways,
                       const std::vector<FrameEntry>* before, std::vector<Blit>& blits,
-                      std::vector<FrameEntry>& entries) {
+                      std::vector<FrameEntry>& entries, bool memo, bool useMemo) {
+    // A memo entry's pictures are alive while neither cache has let one go. Every so often all
+    // is resolved anew, which marks the pictures used so the caches keep them.
+    memo = memo && !exactAlways && before == &before_; // the window's frames only
+    bool usable = memo && useMemo && sprites_.generation() == memoSprites_ &&
+                  texts_.generation() == memoTexts_ && ++memoFrames_ < kMemoRefreshFrames;
+    if (!usable) memoFrames_ = 0;
+    if (memo && memo_.size() < cmds.size()) memo_.resize(cmds.size());
+    // Some frames' worth of resolving alike before a memo is trusted: a size has to hold before it
+    // gets its own exact picture, and that choice must have been made.
+    constexpr int kTrusted = kLargeHeldFrames + 1;
+    bool allHit = usable && cmds.size() == memoCount_;
+    std::size_t start = 0;
+    if (allHit) {
+        for (; start < cmds.size(); ++start) {
+            const DrawCmd& c = cmds[start];
+            Memo& m = memo_[start];
+            if (m.age < kTrusted || !(m.key == KeyOf(c)) || !c.name || m.name != *c.name) break;
+            ++m.age;
+            ++m.entry.held;
+        }
+        if (start == cmds.size()) {
+            // Nothing resolves otherwise: last frame's blits stand; its entries age by a frame.
+            for (FrameEntry& e : before_)
+                ++e.held;
+            return true;
+        }
+    }
+    // Rebuild from the memo up to the first difference, then resolve the rest.
     blits.clear();
     entries.clear();
-    for (const DrawCmd& c : cmds) {
+    for (std::size_t i = 0; i < cmds.size(); ++i) {
+        const DrawCmd& c = cmds[i];
         Blit b;
         FrameEntry e;
-        e.id = c.id;
-        const FrameEntry* was = Find(before, c.id);
-        bool ok = false;
-        switch (c.kind) {
-        case DrawCmd::Kind::Fill: {
-            int x = Round(c.x), y = Round(c.y);
-            b.fill = true;
-            b.dst = {x, y, Round(c.x + c.w) - x, Round(c.y + c.h) - y};
-            b.tint = Rgba(c.color);
-            b.bounds = b.dst;
-            e.hash = Hasher().Add(b.dst).Add(b.tint).value();
-            ok = !b.dst.empty() && b.tint.a > 0;
-            break;
+        if (memo) {
+            Memo& m = memo_[i];
+            CmdKey key = KeyOf(c);
+            bool same = c.name ? m.key == key && m.name == *c.name : m.key == key && m.name.empty();
+            if (i < start || (usable && same && m.age >= kTrusted)) {
+                if (i >= start) {
+                    ++m.age;
+                    ++m.entry.held;
+                }
+                if (m.ok) {
+                    blits.push_back(m.blit);
+                    entries.push_back(m.entry);
+                }
+                continue;
+            }
+            m.age = same ? m.age + 1 : 0;
+            m.key = key;
+            if (c.name)
+                m.name = *c.name;
+            else
+                m.name.clear();
+            m.ok = ResolveOne(c, vp, exactAlways, Find(before, c.id), b, e);
+            if (m.ok) {
+                m.blit = b;
+                m.entry = e;
+                blits.push_back(b);
+                entries.push_back(e);
+            }
+            continue;
         }
-        case DrawCmd::Kind::Sprite:
-            ok = c.name && ResolveSprite(c, exactAlways, was, b, e);
-            break;
-        case DrawCmd::Kind::Text:
-            ok = c.name && ResolveText(c, exactAlways, was, b, e);
-            break;
-        }
-        if (!ok || !b.bounds.Intersects(vp.screen)) continue;
-        e.hash = Hasher().Add(e.hash).Add(c.kind).value();
-        e.bounds = b.bounds.Intersect(vp.screen);
-        b.key = Hasher().Add(e.id).Add(e.hash).Add(e.bounds).value();
+        if (!ResolveOne(c, vp, exactAlways, Find(before, c.id), b, e)) continue;
         blits.push_back(b);
         entries.push_back(e);
     }
+    if (memo) {
+        memoCount_ = cmds.size();
+        memoSprites_ = sprites_.generation();
+        memoTexts_ = texts_.generation();
+    }
     std::sort(entries.begin(), entries.end(),
               [](const FrameEntry& a, const FrameEntry& b) { return a.id < b.id; });
+    return false;
 }
 
 void Painter::Clear(const PixelRect& area, const Viewport& vp, Color background) {
@@ -285,8 +378,17 @@ bool Painter::Paint(const std::vector<DrawCmd>& cmds, const Viewport& vp, Color 
     painted.clear();
     sprites_.SetLog(&log);
     texts_.SetLog(&log);
-    Resolve(cmds, vp, false, havePrevious_ ? &before_ : nullptr, blits_, after_);
     bool sameSetup = havePrevious_ && vp == lastViewport_ && background == lastBackground_;
+    // A full paint resolves everything anew too (and records it for the frames after).
+    bool unchanged =
+        Resolve(cmds, vp, false, havePrevious_ ? &before_ : nullptr, blits_, after_, sameSetup, !full);
+    if (unchanged) {
+        ++stats_.skipped;
+        ++stats_.memoFrames;
+        sprites_.EndFrame();
+        texts_.EndFrame();
+        return false;
+    }
     if (!full && sameSetup) {
         tiles_.Reset(vp.outputW, vp.outputH);
         DiffFrames(before_, after_, tiles_);

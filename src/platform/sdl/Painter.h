@@ -28,6 +28,7 @@ struct PaintStats {
     long long pixels = 0;  // pixels painted again, all frames together
     long backdrops = 0;    // times the still layers were baked into the backdrop
     int backdropBlits = 0; // pictures in the backdrop now (0: none)
+    long memoFrames = 0;   // frames whose commands all resolved as in the last frame
 };
 
 class Painter {
@@ -71,9 +72,38 @@ private:
         PixelRect box;          // relative to the blit's rectangle
         std::uint64_t seen = 0; // paint frame it was last asked for
     };
-    void Resolve(const std::vector<DrawCmd>& cmds, const Viewport& vp, bool exactAlways,
+    // What decides a command's blit, with the geometry of a sprite at the whole pixels it lands
+    // on: an item breathing by a fraction of a pixel resolves as in the last frame.
+    struct CmdKey {
+        std::uint64_t id = 0;
+        float x = 0, y = 0, w = 0, h = 0; // text only (a sprite uses the rounded edges)
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+        float angle = 0, textScale = 0;
+        int restW = 0, restH = 0, fontPx = 0;
+        Tint tint, outlineTint;
+        std::uint8_t kind = 0, flags = 0, align = 0;
+        bool operator==(const CmdKey&) const = default;
+    };
+    static CmdKey KeyOf(const DrawCmd& c);
+    // Last frame's resolution of the command at the same place in the list.
+    struct Memo {
+        CmdKey key;
+        std::string name;
+        int age = 0; // frames it has resolved alike
+        bool ok = false;
+        Blit blit;
+        FrameEntry entry;
+    };
+    // `memo`: keep the memo of resolved commands; `useMemo`: commands resolved alike for a while
+    // may take last frame's blit. True when every
+    // command did and the list is as long as before: the frame's blits and entries are then the
+    // last frame's (left in `blits`; `entries` untouched).
+    bool Resolve(const std::vector<DrawCmd>& cmds, const Viewport& vp, bool exactAlways,
                  const std::vector<FrameEntry>* before, std::vector<Blit>& blits,
-                 std::vector<FrameEntry>& entries);
+                 std::vector<FrameEntry>& entries, bool memo = false, bool useMemo = true);
+    bool ResolveOne(const DrawCmd& c, const Viewport& vp, bool exactAlways, const FrameEntry* was, Blit& b,
+                    FrameEntry& e);
     bool ResolveSprite(const DrawCmd& c, bool exactAlways, const FrameEntry* was, Blit& b, FrameEntry& e);
     bool ResolveText(const DrawCmd& c, bool exactAlways, const FrameEntry* was, Blit& b, FrameEntry& e);
     void Clear(const PixelRect& area, const Viewport& vp, Color background);
@@ -109,6 +139,11 @@ private:
     std::size_t stillPrefix_ = SIZE_MAX; // the fewest blits unchanged from frame to frame lately
     int stillFrames_ = 0;                // frames in that count
     int backdropUnused_ = 0;
+
+    std::vector<Memo> memo_;
+    std::uint64_t memoSprites_ = 0, memoTexts_ = 0; // the caches' generations the memo holds for
+    int memoFrames_ = 0;                            // frames since every command was resolved anew
+    std::size_t memoCount_ = 0;                     // commands last frame
 
     std::unordered_map<std::uint64_t, Turned> turned_;
     std::size_t turnedBytes_ = 0;

@@ -310,6 +310,7 @@ void SdlWindowBackend::ToggleFullscreen() {
 }
 
 void SdlWindowBackend::OnKey(const SDL_KeyboardEvent& e, Input& input) {
+    touched_ = true;
     if (e.repeat) return;
     auto key = KeyFromSdl(e.keysym.sym);
     if (!key) return;
@@ -330,6 +331,7 @@ void SdlWindowBackend::OnKey(const SDL_KeyboardEvent& e, Input& input) {
 }
 
 void SdlWindowBackend::PointerDown(Vector2 p, Engine& engine, Input& input) {
+    touched_ = true;
     if (cardUp_) {
         cardPress_ = true;
         return;
@@ -344,10 +346,12 @@ void SdlWindowBackend::PointerDown(Vector2 p, Engine& engine, Input& input) {
 }
 
 void SdlWindowBackend::PointerMove(Vector2 p, Input& input) {
+    touched_ = true;
     if (gamePress_ || (!cardUp_ && !cardPress_ && !bannerPress_)) input.PointerMove(p);
 }
 
 void SdlWindowBackend::PointerUp(Vector2 p, Input& input) {
+    touched_ = true;
     if (gamePress_) {
         // A press that began before the card came up still ends in the game.
         gamePress_ = false;
@@ -465,6 +469,16 @@ void SdlWindowBackend::Render(Engine& engine) {
     }
     if (target != lastTarget_ || surface->w != backW_ || surface->h != backH_)
         forceFull_ = true; // a new surface
+    // A calm picture (a still board: only the slow idle pulse creeping over a pixel now and then)
+    // is drawn every second frame; input, a larger change or a full paint restores every frame at
+    // once, so motion is drawn at the full rate and a tap's answer is never late. Unpaced runs
+    // (tests, benchmarks) draw every frame they are given.
+    if (std::exchange(touched_, false) || forceFull_) calmFrames_ = 0;
+    if (calmDrawing_ && calmFrames_ >= kCalmFramesBeforeHalfRate && (++calmTick_ & 1)) {
+        ++calmSkipped_;
+        if (timing_) ReportTiming();
+        return;
+    }
     lastTarget_ = target;
     backW_ = surface->w;
     backH_ = surface->h;
@@ -474,6 +488,14 @@ void SdlWindowBackend::Render(Engine& engine) {
     bool painted = painter_->Paint(cmds_, vp, background, forceFull_, engine.log(), target, stride, painted_);
     forceFull_ = false;
     if (painted) Present(surface, painted_);
+    long area = 0;
+    if (painted)
+        for (const PixelRect& r : painted_)
+            area += static_cast<long>(r.w) * r.h;
+    if (area * kCalmAreaShare <= static_cast<long>(surface->w) * surface->h)
+        ++calmFrames_;
+    else
+        calmFrames_ = 0;
     if (timing_) ReportTiming();
     if (presented_ > 0) StartAudio();
 }
@@ -488,9 +510,10 @@ void SdlWindowBackend::ReportTiming() {
         std::fprintf(
             stderr,
             "moonbrook-timing: caches sprites=%zu kB (%zu pictures) texts=%zu kB sound-copies=%zu kB "
-            "(%zu sounds)\n",
+            "(%zu sounds) frames painted=%ld unchanged=%ld (resolved as before: %ld) calm, not drawn=%ld\n",
             painter_->sprites().bytes() / 1024, painter_->sprites().count(), painter_->texts().bytes() / 1024,
-            audio_->convertedBytes() / 1024, audio_->chunkCount());
+            audio_->convertedBytes() / 1024, audio_->chunkCount(), painter_->stats().frames,
+            painter_->stats().skipped, painter_->stats().memoFrames, calmSkipped_);
 }
 
 void SdlWindowBackend::Present(SDL_Surface* surface, const std::vector<PixelRect>& rects) {

@@ -56,7 +56,13 @@ public:
     bool houseAdShowing() const { return cardUp_; }
     Viewport viewport() const;
     // Runs frames back to back instead of at 60 a second (benchmarks).
-    void SetFramePacing(bool on) { pacing_ = on; }
+    void SetFramePacing(bool on) {
+        pacing_ = on;
+        calmDrawing_ = on;
+    }
+    // Whether a calm picture is drawn every second frame (on with frame pacing).
+    void SetCalmDrawing(bool on) { calmDrawing_ = on; }
+    long calmFramesSkipped() const { return calmSkipped_; }
     // The next frame is painted whole, whatever changed.
     void RequestFullPaint() { forceFull_ = true; }
     // What the window shows now, at its own pixel size (0x00RRGGBB).
@@ -106,6 +112,14 @@ private:
     bool hidden_ = false;
     bool paused_ = false;
     bool forceFull_ = true;
+    // Drawing at half rate while the picture is calm (see Render).
+    static constexpr int kCalmFramesBeforeHalfRate = 30; // half a second of calm
+    static constexpr long kCalmAreaShare = 50; // a frame painting at most 1/50 of the window is calm
+    bool calmDrawing_ = true;
+    bool touched_ = false; // input came since the last frame
+    int calmFrames_ = 0;
+    unsigned calmTick_ = 0;
+    long calmSkipped_ = 0; // frames left undrawn for it
     bool timing_ = false;
     bool timeFrames_ = false; // MOONBROOK_TIMING=frames: a stamp for every frame
     bool firstPresented_ = false;

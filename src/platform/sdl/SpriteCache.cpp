@@ -277,6 +277,7 @@ int SpriteCache::masters() const {
 }
 
 void SpriteCache::Free(Entry& e) {
+    ++generation_;
     e.pic.pixels = {};
     bytes_ -= std::min(bytes_, e.bytes);
     e.bytes = 0;

@@ -62,6 +62,9 @@ public:
     void SetLog(Log* log) { log_ = log; }
     std::size_t bytes() const { return bytes_; }
     std::size_t count() const { return entries_.size(); }
+    // Moves on whenever a picture is let go or replaced: a picture handed out earlier is still
+    // alive, at the same address, for as long as this stays the same.
+    std::uint64_t generation() const { return generation_; }
     int rasterised() const { return rasterised_; } // SVG rasterisations so far
     int stored() const { return stored_; }         // large pictures read back from the store
     int masters() const;                           // masters held now
@@ -100,6 +103,7 @@ private:
     std::size_t bytes_ = 0;
     std::uint64_t frame_ = 1;
     std::uint64_t serial_ = 0;
+    std::uint64_t generation_ = 0;
     int rasterised_ = 0;
     int stored_ = 0;
     Rasteriser rasteriser_;

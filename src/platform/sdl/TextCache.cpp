@@ -190,6 +190,7 @@ const TextPicture* TextCache::Get(const std::string& text, int px, bool outline,
 }
 
 void TextCache::Free(Entry& e) {
+    ++generation_;
     e.pic.fill = {};
     e.pic.outline = {};
     bytes_ -= std::min(bytes_, e.bytes);

@@ -49,6 +49,8 @@ public:
     void EndFrame();
     void SetLog(Log* log) { log_ = log; }
     std::size_t bytes() const { return bytes_; }
+    // Moves on whenever a picture is let go or replaced (see SpriteCache::generation).
+    std::uint64_t generation() const { return generation_; }
 
 private:
     struct Fonts {
@@ -78,6 +80,7 @@ private:
     std::size_t bytes_ = 0;
     std::uint64_t frame_ = 1;
     std::uint64_t serial_ = 1ULL << 62; // apart from the sprite serials
+    std::uint64_t generation_ = 0;
     Log* log_ = nullptr;
     bool loggedMissing_ = false;
 };
