@@ -11,6 +11,10 @@ namespace mb {
 
 struct AudioBuffer;
 
+// Whether what plays can be heard: a window opens its sound device with its first frame, and
+// may find none (then the game runs silent and need not make any music).
+enum class SoundDevice { Pending, Open, None };
+
 struct AudioClip {
     std::string name;
     std::shared_ptr<const AudioBuffer> buffer; // null in headless runs

@@ -1,5 +1,6 @@
 #include "platform/AudioLoader.h"
 
+#include "platform/Backend.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Synth.h"
@@ -61,8 +62,11 @@ void AudioLoader::Run() {
                     r.line = error->line;
                     r.error = std::move(error->message);
                 } else {
-                    r.buffer =
-                        std::make_shared<const AudioBuffer>(std::get<AudioBuffer>(std::move(rendered)));
+                    // Kept as 16-bit PCM, the mixer's own layout: half the memory of the float
+                    // samples (29 MB for the two tracks otherwise), and nothing a speaker shows.
+                    auto buffer = std::make_shared<AudioBuffer>(std::get<AudioBuffer>(std::move(rendered)));
+                    StoreAs16Bit(*buffer);
+                    r.buffer = std::move(buffer);
                 }
             }
         } catch (const std::exception& ex) {
@@ -95,9 +99,24 @@ std::size_t AudioLoader::Deliver(Log& log) {
 }
 
 void AudioLoading::Update() {
-    if (!loader) return;
-    loader->Deliver(engine().log());
-    if (loader->finished()) loader.reset();
+    if (loader) {
+        loader->Deliver(engine().log());
+        if (loader->finished()) loader.reset();
+    }
+    if (loader || audibleOnly.empty()) return;
+    switch (engine().backend().soundDevice()) {
+    case SoundDevice::Pending:
+        return;
+    case SoundDevice::Open:
+        loader = std::make_unique<AudioLoader>(std::move(audibleOnly));
+        audibleOnly.clear();
+        return;
+    case SoundDevice::None:
+        // A silent run: those clips stay empty, as they do headless.
+        audibleOnly.clear();
+        audibleOnly.shrink_to_fit();
+        return;
+    }
 }
 
 } // namespace mb

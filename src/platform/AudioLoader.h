@@ -78,6 +78,11 @@ private:
 class AudioLoading : public Behaviour {
 public:
     std::unique_ptr<AudioLoader> loader;
+    // Jobs worth making only if they can be heard (the music: 14 MB of samples): started once
+    // `loader` is done and the backend's sound device has opened, dropped if it has none.
+    std::vector<AudioLoader::Job> audibleOnly;
+    // Nothing is left to load or to wait for.
+    bool finished() const { return !loader && audibleOnly.empty(); }
     void Update() override;
 };
 

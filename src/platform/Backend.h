@@ -2,6 +2,7 @@
 // URL call and the house ad card. The headless backend does all of it without a window.
 #pragma once
 
+#include "platform/Audio.h"
 #include "platform/Input.h"
 #include "platform/Math.h"
 
@@ -29,6 +30,7 @@ public:
     virtual void PlayOneShot(const AudioClip& clip, float volume) = 0;
     // A looping or playing source changed (clip, play, stop, volume are read from it).
     virtual void UpdateSource(const AudioSource& source) = 0;
+    virtual SoundDevice soundDevice() const { return SoundDevice::None; }
     virtual void OpenURL(const std::string& url) = 0;
     // Shows the full-screen house ad card; `closed` is called once it is dismissed.
     virtual void ShowHouseAd(std::function<void()> closed) = 0;

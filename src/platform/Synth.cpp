@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <memory>
+#include <utility>
 
 // Samples must match bit for bit on every compiler: never fuse a*b+c into one rounding.
 #if defined(__clang__)
@@ -16,7 +17,22 @@ namespace mb {
 
 double AudioBuffer::DurationSeconds() const {
     if (sampleRate <= 0 || channels <= 0) return 0.0;
-    return static_cast<double>(samples.size()) / channels / sampleRate;
+    return static_cast<double>(sampleCount()) / channels / sampleRate;
+}
+
+std::int16_t To16Bit(float sample) {
+    if (!(sample == sample)) return 0;
+    return static_cast<std::int16_t>(
+        std::lround(std::clamp(static_cast<double>(sample), -1.0, 1.0) * 32767.0));
+}
+
+void StoreAs16Bit(AudioBuffer& buffer) {
+    if (buffer.samples.empty()) return;
+    std::vector<std::int16_t> pcm(buffer.samples.size());
+    for (std::size_t i = 0; i < pcm.size(); ++i)
+        pcm[i] = To16Bit(buffer.samples[i]);
+    buffer.pcm16 = std::move(pcm);
+    std::vector<float>().swap(buffer.samples); // gives the memory back, unlike clear() or = {}
 }
 
 namespace {
@@ -1025,7 +1041,7 @@ std::variant<AudioBuffer, SynthError> RenderRecipe(std::string_view recipeText, 
 std::vector<std::uint8_t> EncodeWav16(const AudioBuffer& buffer) {
     const std::uint32_t channels = static_cast<std::uint32_t>(std::max(1, buffer.channels));
     const std::uint32_t rate = static_cast<std::uint32_t>(std::max(1, buffer.sampleRate));
-    const std::uint32_t dataBytes = static_cast<std::uint32_t>(buffer.samples.size() * 2);
+    const std::uint32_t dataBytes = static_cast<std::uint32_t>(buffer.sampleCount() * 2);
     std::vector<std::uint8_t> out;
     out.reserve(44 + dataBytes);
     for (char c : std::string_view("RIFF"))
@@ -1043,10 +1059,10 @@ std::vector<std::uint8_t> EncodeWav16(const AudioBuffer& buffer) {
     for (char c : std::string_view("data"))
         out.push_back(static_cast<std::uint8_t>(c));
     PutLE(out, dataBytes, 4);
-    for (float s : buffer.samples) {
-        const long v = std::lround(std::clamp(static_cast<double>(s), -1.0, 1.0) * 32767.0);
-        PutLE(out, static_cast<std::uint32_t>(static_cast<std::int16_t>(v)) & 0xFFFFu, 2);
-    }
+    for (float s : buffer.samples)
+        PutLE(out, static_cast<std::uint16_t>(To16Bit(s)), 2);
+    for (std::int16_t s : buffer.pcm16)
+        PutLE(out, static_cast<std::uint16_t>(s), 2);
     return out;
 }
 

@@ -53,6 +53,7 @@
 // random numbers).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -64,7 +65,11 @@ namespace mb {
 struct AudioBuffer {
     int sampleRate = 44100;
     int channels = 2;           // interleaved stereo
-    std::vector<float> samples; // -1..1
+    std::vector<float> samples; // -1..1, as rendered
+    // The same sound as 16-bit PCM: half the memory of `samples`, which a stored clip no longer
+    // holds (see StoreAs16Bit). A buffer holds one or the other.
+    std::vector<std::int16_t> pcm16;
+    std::size_t sampleCount() const { return samples.empty() ? pcm16.size() : samples.size(); }
     double DurationSeconds() const;
 };
 
@@ -77,6 +82,11 @@ struct SynthError {
 // Renders one recipe (the text of an assets/sounds file). Never throws or crashes on bad text;
 // returns the first error instead. sampleRate must be 8000..96000.
 std::variant<AudioBuffer, SynthError> RenderRecipe(std::string_view recipeText, int sampleRate = 44100);
+
+// Rounds the float samples to 16-bit PCM (as a 16-bit device would play them) and frees them.
+void StoreAs16Bit(AudioBuffer& buffer);
+// One sample: clamped to -1..1, times 32767, rounded half away from zero; NaN is 0.
+std::int16_t To16Bit(float sample);
 
 // A 16-bit PCM RIFF/WAVE file of the buffer, for listening tools and backends that load WAV.
 std::vector<std::uint8_t> EncodeWav16(const AudioBuffer& buffer);

@@ -1,12 +1,16 @@
 // The sound bank and the music player, with the clip of every field of the bank by name. In a
-// window the clips get their samples from the recipes a moment after start-up; headless runs
-// (tests, the simulator) keep them empty and never synthesise.
+// window the clips get their samples from the recipes a moment after start-up (the music only
+// once a sound device has opened); headless runs (tests, the simulator) keep them empty and never
+// synthesise.
 #include "scene/Assets.h"
 
 #include "ads_audio/MusicBase.h"
 #include "ads_audio/SoundBase.h"
 #include "platform/Engine.h"
 #include "scene/GameScene.h"
+
+#include <cstddef>
+#include <iterator>
 
 namespace mb::scene {
 
@@ -88,9 +92,16 @@ void BuildAudio(Engine& e) {
         mb.music.push_back(
             std::make_shared<AudioClip>(AudioClip{"music[" + std::to_string(i) + "]", nullptr}));
 
-    // Rendering runs beside the first frames; nothing here waits for it.
-    if (!e.backend().headless())
-        bank.AddComponent<AudioLoading>().loader = std::make_unique<AudioLoader>(AudioJobs(e, sb, mb));
+    // Rendering runs beside the first frames; nothing here waits for it. The effects start at
+    // once (they are small and wanted soon); the music waits to hear that a sound device opened.
+    if (!e.backend().headless()) {
+        auto jobs = AudioJobs(e, sb, mb);
+        auto& loading = bank.AddComponent<AudioLoading>();
+        const auto music = jobs.end() - static_cast<std::ptrdiff_t>(mb.music.size());
+        loading.audibleOnly.assign(std::make_move_iterator(music), std::make_move_iterator(jobs.end()));
+        jobs.erase(music, jobs.end());
+        loading.loader = std::make_unique<AudioLoader>(std::move(jobs));
+    }
 }
 
 } // namespace mb::scene

@@ -80,8 +80,16 @@ TEST_F(AudioLoaderTest, DeliversEveryBufferInJobOrderAtItsOwnRate) {
     });
     for (std::size_t i = 0; i < clips.size(); ++i) {
         ASSERT_TRUE(clips[i]->buffer) << clips[i]->name;
-        EXPECT_FALSE(clips[i]->buffer->samples.empty()) << clips[i]->name;
-        EXPECT_EQ(clips[i]->buffer->sampleRate, i + 1 == clips.size() ? 22050 : 44100) << clips[i]->name;
+        const int rate = i + 1 == clips.size() ? 22050 : 44100;
+        EXPECT_EQ(clips[i]->buffer->sampleRate, rate) << clips[i]->name;
+        // Stored as 16-bit only, and the same sound: the render, each sample rounded to 16 bits.
+        EXPECT_TRUE(clips[i]->buffer->samples.empty()) << clips[i]->name;
+        const char* text = i % 2 || i + 1 == clips.size() ? kLonger : kBlip;
+        auto rendered = std::get<AudioBuffer>(RenderRecipe(text, rate));
+        std::vector<std::int16_t> want;
+        for (float s : rendered.samples)
+            want.push_back(To16Bit(s));
+        EXPECT_EQ(clips[i]->buffer->pcm16, want) << clips[i]->name;
     }
     EXPECT_TRUE(log.All().empty());
     EXPECT_EQ(loader.Deliver(log), 0u) << "a buffer is handed over once";

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -165,19 +166,30 @@ TEST(SynthBank, EffectsStartAndEndInSilence) {
     }
 }
 
-// Played on repeat, the last frame runs into the first: that step must look like any other.
+// Played on repeat, the last frame runs into the first: that step must look like any other, in
+// the rendered samples and in the 16-bit ones a clip keeps and the mixer loops.
 TEST(SynthBank, MusicLoopsJoinWithoutAClick) {
     for (const ClipCase& c : kMusic) {
-        const auto& s = Shipped(c.name).samples;
-        const std::size_t n = s.size();
-        ASSERT_GE(n, 4u);
-        for (std::size_t ch = 0; ch < 2; ++ch) {
-            double sum = 0.0;
-            for (std::size_t i = ch + 2; i < n; i += 2)
-                sum += std::pow(s[i] - s[i - 2], 2.0);
-            const double typicalStep = std::sqrt(sum / static_cast<double>(n / 2));
-            EXPECT_LE(std::abs(s[ch] - s[n - 2 + ch]), 4.0 * typicalStep) << c.name << " channel " << ch;
+        AudioBuffer stored = Shipped(c.name);
+        StoreAs16Bit(stored);
+        std::vector<float> fromStored(stored.pcm16.begin(), stored.pcm16.end());
+        for (float& x : fromStored)
+            x /= 32767.0f;
+        const std::vector<float>* forms[] = {&Shipped(c.name).samples, &fromStored};
+        for (const auto* samples : forms) {
+            const auto& s = *samples;
+            const std::size_t n = s.size();
+            ASSERT_GE(n, 4u);
+            for (std::size_t ch = 0; ch < 2; ++ch) {
+                double sum = 0.0;
+                for (std::size_t i = ch + 2; i < n; i += 2)
+                    sum += std::pow(s[i] - s[i - 2], 2.0);
+                const double typicalStep = std::sqrt(sum / static_cast<double>(n / 2));
+                EXPECT_LE(std::abs(s[ch] - s[n - 2 + ch]), 4.0 * typicalStep)
+                    << c.name << (samples == &fromStored ? " stored" : " rendered") << " channel " << ch;
+            }
         }
+        EXPECT_EQ(stored.pcm16.size() % 2, 0u) << c.name << ": a loop of whole frames keeps its channels";
     }
 }
 
@@ -290,7 +302,8 @@ TEST(Synth, FixedFilterMatchesTheNoteByNoteFilter) {
 
 // A very low cut-off rings long after the note: cutting it off would leave a step mid-clip.
 TEST(Synth, LowFilterRingsOutWithoutAStep) {
-    const AudioBuffer b = Render("voice\nwave noise\nlowpass 12\ntone 40hz 0.3\nvoice\ngain 0.001\ntone C3 2\n");
+    const AudioBuffer b =
+        Render("voice\nwave noise\nlowpass 12\ntone 40hz 0.3\nvoice\ngain 0.001\ntone C3 2\n");
     float steepest = 0.0f; // once the note's release is over, at 0.4 s
     for (std::size_t i = 2 * 17640; i < b.samples.size(); i += 2)
         steepest = std::max(steepest, std::abs(b.samples[i] - b.samples[i - 2]));
@@ -482,6 +495,36 @@ TEST(Synth, WavHeaderAndSamples) {
     EXPECT_EQ(i16(50), 32767); // clamped, never wrapped
     EXPECT_EQ(i16(52), 16384);
     EXPECT_EQ(i16(54), -16384);
+    // A clip stored as 16-bit writes the same file.
+    AudioBuffer stored = b;
+    StoreAs16Bit(stored);
+    EXPECT_EQ(EncodeWav16(stored), wav);
+}
+
+TEST(Synth, SixteenBitSamplesRoundToTheNearestStep) {
+    // clang-format off
+    const std::pair<float, std::int16_t> cases[] = {
+        {0.0f, 0},
+        {1.0f, 32767},
+        {-1.0f, -32767},
+        {1.5f, 32767},      // clamped, never wrapped
+        {-7.0f, -32767},
+        {0.51f / 32767, 1}, // to the nearest step
+        {-0.51f / 32767, -1},
+        {0.49f / 32767, 0},
+        {1.49f / 32767, 1},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+    };
+    // clang-format on
+    for (auto [in, want] : cases)
+        EXPECT_EQ(To16Bit(in), want) << in;
+    AudioBuffer b;
+    b.samples = {0.25f, -0.25f, 0.75f, -0.75f};
+    StoreAs16Bit(b);
+    EXPECT_TRUE(b.samples.empty());
+    EXPECT_EQ(b.samples.capacity(), 0u) << "the float samples are given back";
+    EXPECT_EQ(b.pcm16, (std::vector<std::int16_t>{8192, -8192, 24575, -24575}));
+    EXPECT_DOUBLE_EQ(b.DurationSeconds(), 2.0 / 44100);
 }
 
 } // namespace

@@ -110,27 +110,45 @@ public:
     void Render(Engine&) override {}
     void PlayOneShot(const AudioClip&, float) override {}
     void UpdateSource(const AudioSource&) override {}
+    SoundDevice soundDevice() const override { return device; }
     void OpenURL(const std::string&) override {}
     void ShowHouseAd(std::function<void()> closed) override {
         if (closed) closed();
     }
     bool Screenshot(const fs::path&, std::string&) override { return false; }
+    SoundDevice device = SoundDevice::Open;
 };
 
-// In a window every clip gets its samples a few frames in, from the recipes of the "sounds"
-// folder; a missing or broken one is named in the log and its clip stays silent.
-TEST_F(Assets, WindowedRunsFillEveryClipAndNameTheBadRecipes) {
+// Runs frames until the scene's loading has nothing left to do (or `until` holds).
+template <class Until> void LoadWhile(Engine& engine, AudioLoading& loading, Until until) {
+    auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!loading.finished() && !until() && std::chrono::steady_clock::now() < giveUp) {
+        engine.RunFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+constexpr const char* kBlip = "voice\nenv 0.002 0.02 0 0.01\ntone A5 0.02\n";
+
+// A "sounds" folder where every clip, the tracks too, is a short blip.
+fs::path BlipSounds(const fs::path& root) {
     fs::path sounds = root / "sounds";
     fs::create_directories(sounds);
-    const std::string blip = "voice\nenv 0.002 0.02 0 0.01\ntone A5 0.02\n";
     std::vector<std::string> names = {"music0", "music1"};
     for (const auto& [field, count] : kBankTable)
         for (int i = 0; i < std::max(count, 1); ++i)
             names.push_back(field + (count == 0 ? "" : std::to_string(i)));
     for (const std::string& name : names)
-        std::ofstream(sounds / (name + ".txt"), std::ios::binary) << blip;
+        std::ofstream(sounds / (name + ".txt"), std::ios::binary) << kBlip;
+    return sounds;
+}
+
+// In a window every clip gets its samples a few frames in, from the recipes of the "sounds"
+// folder; a missing or broken one is named in the log and its clip stays silent.
+TEST_F(Assets, WindowedRunsFillEveryClipAndNameTheBadRecipes) {
+    fs::path sounds = BlipSounds(root);
     fs::remove(sounds / "cash.txt");
-    std::ofstream(sounds / "swish1.txt", std::ios::binary) << blip << "tone Q9 0.1\n";
+    std::ofstream(sounds / "swish1.txt", std::ios::binary) << kBlip << "tone Q9 0.1\n";
 
     engine = std::make_unique<Engine>(std::make_unique<WindowedStandIn>(),
                                       std::make_unique<ManualClock>(DateTime{2030, 1, 1, 12, 0, 0}), 1);
@@ -145,12 +163,8 @@ TEST_F(Assets, WindowedRunsFillEveryClipAndNameTheBadRecipes) {
     AudioLoading& loading = *engine->All<AudioLoading>().front();
     EXPECT_EQ(loading.gameObject().name, "SoundBase");
 
-    auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (loading.loader && std::chrono::steady_clock::now() < giveUp) {
-        engine->RunFrame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_FALSE(loading.loader) << "still loading";
+    LoadWhile(*engine, loading, [] { return false; });
+    ASSERT_TRUE(loading.finished()) << "still loading";
 
     std::set<std::string> silent;
     for (const auto& [field, list] : SoundBase::Instance->clips)
@@ -168,6 +182,49 @@ TEST_F(Assets, WindowedRunsFillEveryClipAndNameTheBadRecipes) {
         "Sound recipe sounds/swish1.txt line 4: bad pitch \"Q9\" (use a note like C5 or a frequency like "
         "440hz); 'swish[1]' stays silent");
     EXPECT_EQ(recipeLines[1], "Sound recipe sounds/cash.txt: cannot be read; 'cash' stays silent");
+}
+
+// The music (14 MB of samples) is made only once a sound device is known to have opened; a run
+// without one keeps the tracks empty, the effects still arrive.
+TEST_F(Assets, MusicIsMadeOnlyOnceASoundDeviceOpened) {
+    for (SoundDevice last : {SoundDevice::Open, SoundDevice::None}) {
+        SCOPED_TRACE(last == SoundDevice::Open ? "device opens" : "no device");
+        auto backend = std::make_unique<WindowedStandIn>();
+        backend->device = SoundDevice::Pending;
+        WindowedStandIn& window = *backend;
+        engine = std::make_unique<Engine>(std::move(backend),
+                                          std::make_unique<ManualClock>(DateTime{2030, 1, 1, 12, 0, 0}), 1);
+        engine->resources().SetAssetFolder(MOONBROOK_SOURCE_ASSETS);
+        engine->resources().SetOverride("Levels", levelsDir);
+        engine->resources().SetOverride("sounds", BlipSounds(root));
+        engine->app().dataFolder = dataDir;
+        engine->settings().Open(dataDir);
+        RegisterGameScene(*engine);
+        ASSERT_TRUE(engine->LoadSceneNow("game"));
+        ASSERT_EQ(engine->CountAll<AudioLoading>(), 1u);
+        AudioLoading& loading = *engine->All<AudioLoading>().front();
+        const auto& bank = SoundBase::Instance->clips;
+        auto effectsIn = [&] {
+            return std::all_of(bank.begin(), bank.end(), [](const auto& field) {
+                return std::all_of(field.second.begin(), field.second.end(),
+                                   [](const auto& clip) { return clip->buffer != nullptr; });
+            });
+        };
+        // While the device is still opening, the effects arrive and the music waits.
+        LoadWhile(*engine, loading, [&] { return effectsIn() && !loading.loader; });
+        ASSERT_TRUE(effectsIn());
+        for (int i = 0; i < 10; ++i)
+            engine->RunFrame();
+        EXPECT_FALSE(loading.finished());
+        EXPECT_FALSE(loading.loader) << "no music is made before the device answers";
+
+        window.device = last;
+        LoadWhile(*engine, loading, [] { return false; });
+        ASSERT_TRUE(loading.finished());
+        for (const auto& clip : MusicBase::Instance->music)
+            EXPECT_EQ(clip->buffer != nullptr, last == SoundDevice::Open) << clip->name;
+        engine.reset();
+    }
 }
 
 } // namespace

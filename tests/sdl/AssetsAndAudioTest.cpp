@@ -1,7 +1,9 @@
-// Sprite names and sizes, and the conversion of synthesised sound to the mixer's format.
+// Sprite names and sizes, the conversion of synthesised sound to the mixer's format, and the
+// sound device as the window reports it.
 #include "platform/Audio.h"
 #include "platform/Synth.h"
 #include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlWindowBackend.h"
 #include "platform/sdl/SpriteCache.h"
 
 #include <gtest/gtest.h>
@@ -139,11 +141,12 @@ protected:
         std::string error;
         if (!audio.Open(error)) GTEST_SKIP() << "no dummy audio device: " << error;
     }
+    // A stored clip (16-bit, as the loader keeps them).
     static std::shared_ptr<const AudioBuffer> Tone(int rate, int channels, double seconds) {
         auto b = std::make_shared<AudioBuffer>();
         b->sampleRate = rate;
         b->channels = channels;
-        b->samples.assign(static_cast<std::size_t>(rate * seconds) * channels, 0.25f);
+        b->pcm16.assign(static_cast<std::size_t>(rate * seconds) * channels, 8192);
         return b;
     }
     // The chunk the one-shot just started plays (the newest playing channel's).
@@ -161,19 +164,27 @@ TEST_F(MixerTest, PlaysTheSynthesisersSamplesWhereTheyLie) {
     audio.PlayOneShot(AudioClip{"music", own}, 1);
     const Mix_Chunk* chunk = Playing();
     ASSERT_NE(chunk, nullptr);
-    EXPECT_EQ(static_cast<const void*>(chunk->abuf), static_cast<const void*>(own->samples.data()));
-    EXPECT_EQ(chunk->alen, own->samples.size() * sizeof(float));
+    EXPECT_EQ(static_cast<const void*>(chunk->abuf), static_cast<const void*>(own->pcm16.data()));
+    EXPECT_EQ(chunk->alen, own->pcm16.size() * sizeof(std::int16_t));
     EXPECT_EQ(audio.convertedBytes(), 0u);
-    // Another layout is converted once, to the mixer's float stereo.
+    // Another layout is converted once, to the mixer's 16-bit stereo: another rate and channel
+    // count, or float samples.
     Mix_HaltChannel(-1);
     auto mono = Tone(22050, 1, 0.5);
     audio.PlayOneShot(AudioClip{"click", mono}, 1);
     audio.PlayOneShot(AudioClip{"click", mono}, 1);
     chunk = Playing();
     ASSERT_NE(chunk, nullptr);
-    EXPECT_NEAR(static_cast<double>(chunk->alen), 44100 * 0.5 * 2 * sizeof(float), 64.0);
+    EXPECT_NEAR(static_cast<double>(chunk->alen), 44100 * 0.5 * 2 * sizeof(std::int16_t), 64.0);
     EXPECT_EQ(audio.convertedBytes(), chunk->alen);
-    EXPECT_EQ(audio.chunkCount(), 2u);
+    auto floats = std::make_shared<AudioBuffer>();
+    floats->samples.assign(2 * 1000, 0.25f);
+    audio.PlayOneShot(AudioClip{"swish", floats}, 1);
+    chunk = Playing();
+    ASSERT_NE(chunk, nullptr);
+    ASSERT_EQ(chunk->alen, 2 * 1000 * sizeof(std::int16_t));
+    EXPECT_NEAR(reinterpret_cast<const std::int16_t*>(chunk->abuf)[500], 8192, 2);
+    EXPECT_EQ(audio.chunkCount(), 3u);
 }
 
 TEST_F(MixerTest, HoldsSamplesWhileTheyPlayAndLetsGoAfter) {
@@ -215,6 +226,31 @@ TEST_F(MixerTest, ABufferAtAReusedAddressIsANewSound) {
     Mix_HaltChannel(-1);
     audio.Sweep();
     EXPECT_EQ(audio.chunkCount(), 0u);
+}
+
+// The scene makes its music only once the window says its sound device opened: not before the
+// first frame (when it opens), and never when there is none.
+TEST(SoundDevice, TheWindowTellsWhetherItsDeviceOpened) {
+    struct Case {
+        const char* driver;
+        SoundDevice after;
+    };
+    const Case cases[] = {{"dummy", SoundDevice::Open}, {"no-such-driver", SoundDevice::None}};
+    const char* oldVideo = std::getenv("SDL_VIDEODRIVER");
+    const char* oldAudio = std::getenv("SDL_AUDIODRIVER");
+    const std::string video = oldVideo ? oldVideo : "", sound = oldAudio ? oldAudio : "";
+    for (const Case& c : cases) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", c.driver, 1);
+        std::string error;
+        auto backend = SdlWindowBackend::Create({}, error);
+        if (!backend) GTEST_SKIP() << error;
+        EXPECT_EQ(backend->soundDevice(), SoundDevice::Pending) << c.driver;
+        backend->StartAudio();
+        EXPECT_EQ(backend->soundDevice(), c.after) << c.driver;
+    }
+    oldVideo ? setenv("SDL_VIDEODRIVER", video.c_str(), 1) : unsetenv("SDL_VIDEODRIVER");
+    oldAudio ? setenv("SDL_AUDIODRIVER", sound.c_str(), 1) : unsetenv("SDL_AUDIODRIVER");
 }
 
 } // namespace

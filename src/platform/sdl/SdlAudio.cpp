@@ -35,9 +35,9 @@ bool SdlAudio::Open(std::string& error) {
         error = SDL_GetError();
         return false;
     }
-    // The synthesiser's own layout, kept exactly (SDL converts for the device), so its buffers
-    // play without a copy.
-    if (Mix_OpenAudioDevice(44100, AUDIO_F32SYS, 2, 1024, nullptr, 0) != 0) {
+    // The layout the loader stores clips in (16-bit stereo at 44.1 kHz), kept exactly (SDL
+    // converts for the device), so they play without a copy.
+    if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
         error = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
@@ -64,10 +64,15 @@ std::vector<std::uint8_t> SdlAudio::Convert(const AudioBuffer& b, SDL_AudioForma
                                             int channels) {
     std::vector<std::uint8_t> out;
     if (b.channels < 1 || b.channels > 8 || b.sampleRate < 1000 || b.sampleRate > 384000) return out;
-    std::size_t frames = b.samples.size() / static_cast<std::size_t>(b.channels);
+    const bool pcm = b.samples.empty();
+    const auto* data =
+        pcm ? static_cast<const void*>(b.pcm16.data()) : static_cast<const void*>(b.samples.data());
+    const std::size_t sampleBytes = pcm ? sizeof(std::int16_t) : sizeof(float);
+    std::size_t frames = b.sampleCount() / static_cast<std::size_t>(b.channels);
     if (frames == 0) return out;
-    SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(b.channels), b.sampleRate,
-                                                 format, static_cast<Uint8>(channels), rate);
+    SDL_AudioStream* stream =
+        SDL_NewAudioStream(pcm ? AUDIO_S16SYS : AUDIO_F32SYS, static_cast<Uint8>(b.channels), b.sampleRate,
+                           format, static_cast<Uint8>(channels), rate);
     if (!stream) return out;
     // In slices (the stream's length argument is an int) of whole frames: SDL refuses a piece
     // that ends inside a frame.
@@ -76,12 +81,13 @@ std::vector<std::uint8_t> SdlAudio::Convert(const AudioBuffer& b, SDL_AudioForma
     bool ok = true;
     for (std::size_t at = 0; at < total && ok; at += slice) {
         std::size_t n = std::min(slice, total - at);
-        ok = SDL_AudioStreamPut(stream, b.samples.data() + at, static_cast<int>(n * sizeof(float))) == 0;
+        ok = SDL_AudioStreamPut(stream, static_cast<const std::uint8_t*>(data) + at * sampleBytes,
+                                static_cast<int>(n * sampleBytes)) == 0;
     }
     // The resampler holds back the last few hundred frames even through a flush: feed it
     // silence past the end, then cut the result to the sound's own length.
-    std::vector<float> tail(static_cast<std::size_t>(4096) * b.channels, 0.0f);
-    ok = ok && SDL_AudioStreamPut(stream, tail.data(), static_cast<int>(tail.size() * sizeof(float))) == 0;
+    std::vector<std::uint8_t> tail(static_cast<std::size_t>(4096) * b.channels * sampleBytes, 0);
+    ok = ok && SDL_AudioStreamPut(stream, tail.data(), static_cast<int>(tail.size())) == 0;
     ok = ok && SDL_AudioStreamFlush(stream) == 0;
     if (ok) {
         std::size_t frameBytes = static_cast<std::size_t>(SDL_AUDIO_BITSIZE(format) / 8) * channels;
@@ -96,9 +102,11 @@ std::vector<std::uint8_t> SdlAudio::Convert(const AudioBuffer& b, SDL_AudioForma
 }
 
 bool SdlAudio::PlaysInPlace(const AudioBuffer& b, SDL_AudioFormat format, int rate, int channels) {
-    return format == AUDIO_F32SYS && b.sampleRate == rate && b.channels == channels && channels > 0 &&
-           !b.samples.empty() && b.samples.size() % static_cast<std::size_t>(channels) == 0 &&
-           b.samples.size() * sizeof(float) <= 0xffffffffu; // a chunk's length is 32 bits
+    const bool pcm = b.samples.empty();
+    const std::size_t bytes = pcm ? b.pcm16.size() * sizeof(std::int16_t) : b.samples.size() * sizeof(float);
+    return format == (pcm ? AUDIO_S16SYS : AUDIO_F32SYS) && b.sampleRate == rate && b.channels == channels &&
+           channels > 0 && b.sampleCount() > 0 && b.sampleCount() % static_cast<std::size_t>(channels) == 0 &&
+           bytes <= 0xffffffffu; // a chunk's length is 32 bits
 }
 
 Mix_Chunk* SdlAudio::ChunkFor(const std::shared_ptr<const AudioBuffer>& buffer) {
@@ -116,8 +124,12 @@ Mix_Chunk* SdlAudio::ChunkFor(const std::shared_ptr<const AudioBuffer>& buffer) 
     if (PlaysInPlace(*buffer, format_, rate_, channels_)) {
         c.keep = buffer;
         // The mixer only reads a chunk's samples (we register no effects that would write them).
-        auto* samples = reinterpret_cast<Uint8*>(const_cast<float*>(buffer->samples.data()));
-        c.chunk = Mix_QuickLoad_RAW(samples, static_cast<Uint32>(buffer->samples.size() * sizeof(float)));
+        const bool pcm = buffer->samples.empty();
+        auto* samples = pcm ? reinterpret_cast<Uint8*>(const_cast<std::int16_t*>(buffer->pcm16.data()))
+                            : reinterpret_cast<Uint8*>(const_cast<float*>(buffer->samples.data()));
+        const std::size_t bytes =
+            pcm ? buffer->pcm16.size() * sizeof(std::int16_t) : buffer->samples.size() * sizeof(float);
+        c.chunk = Mix_QuickLoad_RAW(samples, static_cast<Uint32>(bytes));
     } else {
         c.data = Convert(*buffer, format_, rate_, channels_);
         if (!c.data.empty()) c.chunk = Mix_QuickLoad_RAW(c.data.data(), static_cast<Uint32>(c.data.size()));

@@ -1,8 +1,8 @@
-// Sound through SDL_mixer. The mixer runs in the synthesiser's own layout (32-bit float, 44.1 kHz,
-// stereo), so a clip's samples are played where they lie, without a copy; only a buffer in
-// another layout is converted, once. One-shots take a free channel (the oldest one-shot gives way
-// when none is free), looping sources keep a reserved channel each. Without an audio device
-// everything here is a no-op: the game runs silent.
+// Sound through SDL_mixer. The mixer runs in the layout the loader stores clips in (16-bit PCM,
+// 44.1 kHz, stereo), so a clip's samples are played where they lie, without a copy; only a buffer
+// in another layout (float samples, another rate) is converted, once. One-shots take a free
+// channel (the oldest one-shot gives way when none is free), looping sources keep a reserved
+// channel each. Without an audio device everything here is a no-op: the game runs silent.
 #pragma once
 
 #include "platform/Ref.h"
@@ -81,7 +81,7 @@ private:
 
     bool open_ = false;
     int rate_ = 44100, channels_ = 2;
-    SDL_AudioFormat format_ = AUDIO_F32SYS;
+    SDL_AudioFormat format_ = AUDIO_S16SYS;
     std::unordered_map<const AudioBuffer*, Chunk> chunks_;
     unsigned ticks_ = 0;
     std::vector<Playing> sources_;

@@ -34,6 +34,11 @@ public:
     void Render(Engine& engine) override;
     void PlayOneShot(const AudioClip& clip, float volume) override;
     void UpdateSource(const AudioSource& source) override;
+    SoundDevice soundDevice() const override {
+        return !audioStarted_     ? SoundDevice::Pending
+               : audio_->active() ? SoundDevice::Open
+                                  : SoundDevice::None;
+    }
     void OpenURL(const std::string& url) override;
     void ShowHouseAd(std::function<void()> closed) override;
     bool Screenshot(const std::filesystem::path& file, std::string& error) override;
