@@ -119,7 +119,11 @@ TEST_F(BotGame, WorkersPlayAndSlowOnesAreStopped) {
     EXPECT_EQ(r[0].moves, 5);
     EXPECT_EQ(r[0].seed, 3u);
     EXPECT_EQ(r[1].outcome, Outcome::Error);
-    EXPECT_NE(r[1].error.find("stopped after 2 s"), std::string::npos) << r[1].error;
+    // Whichever comes first stops the endless game: the worker's 2 s of real time (a slow build),
+    // or the bot's own cap on game time (an optimised build plays 1200 game seconds within 2 s).
+    const bool stopped = r[1].error.find("stopped after 2 s") != std::string::npos ||
+                         r[1].error.find("did not end within 1200 s of game time") != std::string::npos;
+    EXPECT_TRUE(stopped) << r[1].error;
 }
 
 } // namespace
