@@ -143,6 +143,20 @@ fs::path BlipSounds(const fs::path& root) {
     return sounds;
 }
 
+// The game scene on a windowed stand-in backend, its sounds from `sounds`.
+void StartWindowed(std::unique_ptr<Engine>& engine, std::unique_ptr<Backend> backend, const fs::path& sounds,
+                   const fs::path& levels, const fs::path& data) {
+    engine = std::make_unique<Engine>(std::move(backend),
+                                      std::make_unique<ManualClock>(DateTime{2030, 1, 1, 12, 0, 0}), 1);
+    engine->resources().SetAssetFolder(MOONBROOK_SOURCE_ASSETS);
+    engine->resources().SetOverride("Levels", levels);
+    engine->resources().SetOverride("sounds", sounds);
+    engine->app().dataFolder = data;
+    engine->settings().Open(data);
+    RegisterGameScene(*engine);
+    ASSERT_TRUE(engine->LoadSceneNow("game"));
+}
+
 // In a window every clip gets its samples a few frames in, from the recipes of the "sounds"
 // folder; a missing or broken one is named in the log and its clip stays silent.
 TEST_F(Assets, WindowedRunsFillEveryClipAndNameTheBadRecipes) {
@@ -150,15 +164,8 @@ TEST_F(Assets, WindowedRunsFillEveryClipAndNameTheBadRecipes) {
     fs::remove(sounds / "cash.txt");
     std::ofstream(sounds / "swish1.txt", std::ios::binary) << kBlip << "tone Q9 0.1\n";
 
-    engine = std::make_unique<Engine>(std::make_unique<WindowedStandIn>(),
-                                      std::make_unique<ManualClock>(DateTime{2030, 1, 1, 12, 0, 0}), 1);
-    engine->resources().SetAssetFolder(MOONBROOK_SOURCE_ASSETS);
-    engine->resources().SetOverride("Levels", levelsDir);
-    engine->resources().SetOverride("sounds", sounds);
-    engine->app().dataFolder = dataDir;
-    engine->settings().Open(dataDir);
-    RegisterGameScene(*engine);
-    ASSERT_TRUE(engine->LoadSceneNow("game"));
+    StartWindowed(engine, std::make_unique<WindowedStandIn>(), sounds, levelsDir, dataDir);
+    if (HasFatalFailure()) return;
     ASSERT_EQ(engine->CountAll<AudioLoading>(), 1u);
     AudioLoading& loading = *engine->All<AudioLoading>().front();
     EXPECT_EQ(loading.gameObject().name, "SoundBase");
@@ -192,15 +199,8 @@ TEST_F(Assets, MusicIsMadeOnlyOnceASoundDeviceOpened) {
         auto backend = std::make_unique<WindowedStandIn>();
         backend->device = SoundDevice::Pending;
         WindowedStandIn& window = *backend;
-        engine = std::make_unique<Engine>(std::move(backend),
-                                          std::make_unique<ManualClock>(DateTime{2030, 1, 1, 12, 0, 0}), 1);
-        engine->resources().SetAssetFolder(MOONBROOK_SOURCE_ASSETS);
-        engine->resources().SetOverride("Levels", levelsDir);
-        engine->resources().SetOverride("sounds", BlipSounds(root));
-        engine->app().dataFolder = dataDir;
-        engine->settings().Open(dataDir);
-        RegisterGameScene(*engine);
-        ASSERT_TRUE(engine->LoadSceneNow("game"));
+        StartWindowed(engine, std::move(backend), BlipSounds(root), levelsDir, dataDir);
+        if (HasFatalFailure()) return;
         ASSERT_EQ(engine->CountAll<AudioLoading>(), 1u);
         AudioLoading& loading = *engine->All<AudioLoading>().front();
         const auto& bank = SoundBase::Instance->clips;

@@ -100,6 +100,19 @@ protected:
         Vector2 p = ToWindow(x, y);
         return px[static_cast<std::size_t>(p.y) * w + static_cast<std::size_t>(p.x)];
     }
+    // How many pixels of the window as it stands differ from the same frame painted whole.
+    std::size_t PixelsUnlikeAFullRepaint() {
+        std::vector<std::uint32_t> partial, full;
+        int w = 0, h = 0;
+        EXPECT_TRUE(backend->ReadWindow(partial, w, h));
+        backend->RequestFullPaint();
+        Frame();
+        EXPECT_TRUE(backend->ReadWindow(full, w, h));
+        std::size_t differing = partial.size() == full.size() ? 0 : full.size();
+        for (std::size_t i = 0; i < full.size() && i < partial.size(); ++i)
+            differing += partial[i] != full[i];
+        return differing;
+    }
     void Push(SDL_Event e) { SDL_PushEvent(&e); }
     SDL_Event Mouse(Uint32 type, float x, float y, Uint32 which = 0) {
         SDL_Event e{};
@@ -194,16 +207,7 @@ TEST_F(WindowTest, PartialRepaintsLeaveTheSamePictureAsAFullOne) {
     EXPECT_TRUE(baked) << "the still floor was never baked into a backdrop";
     EXPECT_EQ(Pixel(256, 680), 0x000080u) << "the floor tile that changed shows its new colour";
     EXPECT_GT(backend->painter().stats().frames, backend->painter().stats().fullFrames);
-    std::vector<std::uint32_t> partial, full;
-    int w = 0, h = 0;
-    ASSERT_TRUE(backend->ReadWindow(partial, w, h));
-    backend->RequestFullPaint();
-    Frame();
-    ASSERT_TRUE(backend->ReadWindow(full, w, h));
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < full.size(); ++i)
-        differing += partial[i] != full[i];
-    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(PixelsUnlikeAFullRepaint(), 0u);
     // A still frame paints nothing.
     long painted = backend->painter().stats().frames;
     Frame();
@@ -269,16 +273,7 @@ TEST_F(WindowTest, ChangesInPlaceShowAfterTheBoardHeldStill) {
         k.change();
         Frame();
         Frame();
-        std::vector<std::uint32_t> partial, full;
-        int w = 0, h = 0;
-        ASSERT_TRUE(backend->ReadWindow(partial, w, h));
-        backend->RequestFullPaint();
-        Frame();
-        ASSERT_TRUE(backend->ReadWindow(full, w, h));
-        std::size_t differing = 0;
-        for (std::size_t i = 0; i < full.size(); ++i)
-            differing += partial[i] != full[i];
-        EXPECT_EQ(differing, 0u) << k.what;
+        EXPECT_EQ(PixelsUnlikeAFullRepaint(), 0u) << k.what;
     }
 }
 
