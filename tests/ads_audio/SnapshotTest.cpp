@@ -93,7 +93,7 @@ TEST_F(Snapshot, AFileThatDoesNotFitTheBoardIsRefusedWithOneLine) {
         {"+3 ", 9, 9, "(\"+3\" is not an integer)"},
         {"1\r\n2\r\n", 9, 9, "(\"1\\x0d\" is not an integer)"},
         // Bytes that would break the line or the terminal are shown as \xNN, a long token in part.
-        {std::string("7 \x1b[2J\0 ", 11), 9, 9, "(\"\\x1b[2J\\x00\" is not an integer)"},
+        {std::string("7 \x1b[2J\0 ", 8), 9, 9, "(\"\\x1b[2J\\x00\" is not an integer)"},
         {Repeat("z", 5000), 9, 9, "(\"zzzzzzzzzzzzzzzzzzzzzzzz\"... is not an integer)"},
         {Repeat("1 ", 100), 10, 10, "(more than 99 values)"},
         // More values than the board has cells used to land on no cell and pass unnoticed.
