@@ -18,17 +18,10 @@ TEST_F(MapScripts, EveryScriptShowsWhatItExpects) {
     for (const auto& entry : std::filesystem::directory_iterator(kScripts)) {
         if (entry.path().extension() != ".txt") continue;
         SCOPED_TRACE(entry.path().filename().string());
-        Make(1);
-        std::filesystem::remove_all(dataDir);
-        engine->settings().Open(dataDir);
-        engine->resources().SetOverride("Levels", kScripts / "levels");
-        driverOut.str("");
-        std::ifstream in(entry.path());
-        std::stringstream text;
-        text << in.rdbuf();
-        Run(text.str());
+        const std::string text = StartScript(entry.path(), kScripts);
+        Run(text);
         std::string out = driverOut.str();
-        std::istringstream lines(text.str());
+        std::istringstream lines(text);
         for (std::string line; std::getline(lines, line);) {
             for (auto [prefix, want] : {std::pair{"# expect: ", true}, {"# expect-not: ", false}}) {
                 std::string p = prefix;

@@ -88,6 +88,49 @@ protected:
     }
     LevelManager& lm() { return *LevelManager::THIS; }
     std::string Dump() { return driver->Dump(); }
+
+    // A fresh game for one script of a script folder: seed 1, an empty data folder, the levels of
+    // folder/levels. Returns the script's text.
+    std::string StartScript(const std::filesystem::path& script, const std::filesystem::path& folder) {
+        Make(1);
+        std::filesystem::remove_all(dataDir);
+        engine->settings().Open(dataDir);
+        engine->resources().SetOverride("Levels", folder / "levels");
+        driverOut.str("");
+        std::ifstream in(script);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    // Plays a script line by line; each "# expect: TEXT" / "# expect-not: TEXT" line is checked
+    // against the latest dump printed before it.
+    void PlayCheckingLatestDump(const std::string& text) {
+        std::istringstream lines(text);
+        std::string chunk;
+        for (std::string line; std::getline(lines, line);) {
+            bool checked = false;
+            for (auto [prefix, want] : {std::pair{"# expect: ", true}, {"# expect-not: ", false}}) {
+                std::string p = prefix;
+                if (line.rfind(p, 0) != 0) continue;
+                checked = true;
+                Run(chunk);
+                chunk.clear();
+                std::string dump = LatestDump();
+                ASSERT_FALSE(dump.empty()) << "an expectation before any dump: " << line;
+                EXPECT_EQ(dump.find(line.substr(p.size())) != std::string::npos, want) << line << "\n"
+                                                                                       << dump;
+            }
+            if (!checked) chunk += line + "\n";
+        }
+        Run(chunk);
+    }
+    std::string LatestDump() {
+        std::istringstream lines(driverOut.str());
+        std::string last;
+        for (std::string line; std::getline(lines, line);)
+            if (!line.empty()) last = line;
+        return last;
+    }
 };
 
 } // namespace mb::test
