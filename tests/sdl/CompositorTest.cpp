@@ -146,24 +146,85 @@ TEST(Compositor, ClippedCopiesPaintExactlyWhatAWholeCopyPaints) {
 }
 
 TEST(Compositor, WideRowsPaintWhatOnePixelAtATimePaints) {
-    // Rows are blended eight or four pixels at a time where they are long enough; a clip one
-    // pixel wide leaves only the one-pixel path, which must give the same bytes.
-    const PixelBuffer holed = Holed(45, 9);
+    // Rows are blended eight or four pixels at a time where they are long enough (the last few
+    // in one masked step); a clip one pixel wide leaves only the one-pixel path, which must give
+    // the same bytes. Sealed pictures skip the clear ends of their rows, also when scaled or
+    // mirrored, where the skipped columns are found through the scaling.
+    PixelBuffer holed = Holed(45, 9);
+    for (int y = 0; y < holed.h; ++y)
+        for (int x = 0; x < y % 5; ++x)
+            holed.px[static_cast<std::size_t>(y) * holed.w + x] = 0;
     PixelBuffer sealed = holed;
     Seal(sealed);
     const Tint tints[] = {{}, {255, 255, 255, 77}, {30, 200, 255, 255}, {250, 90, 10, 160}};
-    for (const PixelBuffer* pic : {&holed, static_cast<const PixelBuffer*>(&sealed)})
-        for (const Tint& tint : tints) {
-            Target wide(48, 12, 0xff6a5040u), narrow(48, 12, 0xff6a5040u);
-            wide.c.Copy(*pic, {0, 0, 45, 9}, {2, 1, 45, 9}, tint);
-            for (int x = 0; x < 48; ++x) {
-                narrow.c.SetClip({x, 0, 1, 12});
-                narrow.c.Copy(*pic, {0, 0, 45, 9}, {2, 1, 45, 9}, tint);
-            }
-            EXPECT_EQ(wide.px, narrow.px)
-                << "tint " << int(tint.r) << "," << int(tint.g) << "," << int(tint.b) << "," << int(tint.a)
-                << (pic->spans.empty() ? "" : ", sealed");
+    const PixelRect dsts[] = {{2, 1, 45, 9}, {5, 2, 29, 7}, {1, 0, 47, 12}};
+    for (const PixelBuffer* pic :
+         {static_cast<const PixelBuffer*>(&holed), static_cast<const PixelBuffer*>(&sealed)})
+        for (const PixelRect& dst : dsts)
+            for (bool flip : {false, true})
+                for (const Tint& tint : tints) {
+                    Target wide(48, 12, 0xff6a5040u), narrow(48, 12, 0xff6a5040u);
+                    wide.c.Copy(*pic, {0, 0, 45, 9}, dst, tint, flip);
+                    for (int x = 0; x < 48; ++x) {
+                        narrow.c.SetClip({x, 0, 1, 12});
+                        narrow.c.Copy(*pic, {0, 0, 45, 9}, dst, tint, flip);
+                    }
+                    EXPECT_EQ(wide.px, narrow.px)
+                        << dst.w << "x" << dst.h << (flip ? " flipped" : "") << ", tint " << int(tint.r)
+                        << "," << int(tint.g) << "," << int(tint.b) << "," << int(tint.a)
+                        << (pic->spans.empty() ? "" : ", sealed");
+                }
+    // Sealing changes nothing that is painted.
+    for (const PixelRect& dst : dsts)
+        for (bool flip : {false, true}) {
+            Target plain(48, 12, 0xff6a5040u), skipping(48, 12, 0xff6a5040u);
+            plain.c.Copy(holed, {0, 0, 45, 9}, dst, {250, 90, 10, 160}, flip);
+            skipping.c.Copy(sealed, {0, 0, 45, 9}, dst, {250, 90, 10, 160}, flip);
+            EXPECT_EQ(plain.px, skipping.px) << dst.w << "x" << dst.h << (flip ? " flipped" : "");
         }
+}
+
+TEST(Compositor, TurnedPicturesPaintOnlyInsideTheirReach) {
+    // A disc (clear corners), an opaque square and a ragged picture, turned, scaled and flipped:
+    // nothing lands outside the box their reach gives, which is what the window repaints and
+    // tests for overlap. A disc's box is much smaller than its turned square's.
+    PixelBuffer disc;
+    disc.w = disc.h = 40;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) {
+            double dx = x + 0.5 - 20, dy = y + 0.5 - 20;
+            disc.px.push_back(dx * dx + dy * dy < 18 * 18 ? Premultiply(0xc0ff8020u) : 0);
+        }
+    PixelBuffer square = Pattern(31, 23), ragged = Holed(37, 29);
+    for (int i = 0; i < 5; ++i)
+        for (int y = 0; y < ragged.h; ++y)
+            ragged.px[static_cast<std::size_t>(y) * ragged.w + i] = 0;
+    for (PixelBuffer* pic : {&disc, &square, &ragged}) {
+        Seal(*pic);
+        ASSERT_GE(pic->reach, 0);
+        for (const PixelRect& dst :
+             {PixelRect{60, 50, pic->w, pic->h}, PixelRect{61, 47, 57, 33}, PixelRect{58, 55, 19, 26}})
+            for (double angle : {7.0, 45.0, 90.0, -133.5, 179.0})
+                for (bool flip : {false, true}) {
+                    Target t(200, 160, 0xff000000u);
+                    t.c.CopyRotated(*pic, {0, 0, pic->w, pic->h}, dst, angle, {}, flip, !flip);
+                    PixelRect reach = TurnedReach(*pic, {0, 0, pic->w, pic->h}, dst);
+                    for (int y = 0; y < t.h; ++y)
+                        for (int x = 0; x < t.w; ++x) {
+                            bool inside =
+                                x >= reach.x && x < reach.right() && y >= reach.y && y < reach.bottom();
+                            ASSERT_TRUE(inside || t.at(x, y) == 0)
+                                << pic->w << "x" << pic->h << " to " << dst.w << "x" << dst.h << " at "
+                                << angle << " degrees: " << x << "," << y << " is outside";
+                        }
+                }
+    }
+    PixelRect turned = RotatedBox({60, 50, 40, 40}, 45),
+              reach = TurnedReach(disc, {0, 0, 40, 40}, {60, 50, 40, 40});
+    EXPECT_LT(static_cast<long>(reach.w) * reach.h * 3, static_cast<long>(turned.w) * turned.h * 2);
+    // Only the whole picture has a known reach.
+    PixelRect part = TurnedReach(disc, {0, 0, 20, 40}, {60, 50, 20, 40});
+    EXPECT_TRUE(part.Intersect(RotatedBox({60, 50, 20, 40}, 45)) == RotatedBox({60, 50, 20, 40}, 45));
 }
 
 TEST(Compositor, RotatesClockwiseOnScreen) {

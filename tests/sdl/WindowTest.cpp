@@ -168,7 +168,8 @@ TEST_F(WindowTest, DrawsSpritesThroughTheCameraAndSavesScreenshots) {
 
 TEST_F(WindowTest, PartialRepaintsLeaveTheSamePictureAsAFullOne) {
     // Under everything, a floor of still tiles (turned a quarter, and one an eighth) that the
-    // painter bakes into its backdrop; one of them changes colour late on.
+    // painter bakes into its backdrop; one near its top slides a little (the backdrop keeps the
+    // tiles under it and paints the rest out of itself), one at its bottom changes colour late on.
     std::vector<SpriteRenderer*> floor;
     for (int i = 0; i < 5; ++i) {
         SpriteRenderer& tile = Sprite(i % 2 ? "blue" : "red", {-2.5f + 1.2f * i, 0.5f * i - 1, 0});
@@ -190,7 +191,7 @@ TEST_F(WindowTest, PartialRepaintsLeaveTheSamePictureAsAFullOne) {
     auto& text = label.AddComponent<Text>();
     text.fontSize = 40;
     bool baked = false;
-    for (int f = 0; f < 100; ++f) {
+    for (int f = 0; f < 130; ++f) {
         // Things move, breathe, turn, fade and change text, a little each frame.
         for (std::size_t i = 0; i < moving.size(); ++i) {
             Object& o = moving[i]->gameObject();
@@ -200,8 +201,17 @@ TEST_F(WindowTest, PartialRepaintsLeaveTheSamePictureAsAFullOne) {
             if (i == 3 || i >= 6) moving[i]->color.a = 0.5f + 0.005f * static_cast<float>(f);
         }
         text.text = std::to_string(f * 10);
-        if (f == 70) floor[1]->color = {1, 1, 0.5f, 1};
+        if (f == 75) {
+            ASSERT_EQ(backend->painter().stats().backdropBlits, 5) << "the floor is baked by now";
+            floor[3]->gameObject().localPosition.x += 0.1f;
+        }
+        if (f == 100) floor[1]->color = {1, 1, 0.5f, 1};
         Frame();
+        if (f == 75) {
+            EXPECT_EQ(backend->painter().stats().backdropRepairs, 1);
+            EXPECT_EQ(backend->painter().stats().backdropBlits, 3) << "the tiles under the one that slid";
+            EXPECT_EQ(PixelsUnlikeAFullRepaint(), 0u) << "after the backdrop was repaired";
+        }
         baked = baked || backend->painter().stats().backdropBlits > 0;
     }
     EXPECT_TRUE(baked) << "the still floor was never baked into a backdrop";

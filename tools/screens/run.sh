@@ -149,6 +149,8 @@ if [ -n "$measure" ]; then
       printf "resident:       %d MB at most\n", hwm / 1024
     }' "$work/stderr"
   grep "moonbrook-timing: caches" "$work/stderr" | tail -n 1 | sed 's/^moonbrook-timing: /                /' || true
+  # MOONBROOK_STAMPS=FILE keeps every stamp of the run (each frame's pixels, build and paint).
+  [ -n "${MOONBROOK_STAMPS:-}" ] && grep "moonbrook-timing" "$work/stderr" >"$MOONBROOK_STAMPS"
   exit
 fi
 

@@ -174,6 +174,7 @@ __attribute__((target("avx2"))) int StraightRowAvx2(std::uint32_t* dst, const st
     const __m128i k4 = TintFactors(t);
     const __m256i k = _mm256_broadcastsi128_si256(k4);
     const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi32(255);
+    const bool wide = x1 - x >= 8;
     for (; x + 8 <= x1; x += 8) {
         __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
         if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(s, zero)) == -1) continue; // all eight clear
@@ -185,6 +186,19 @@ __attribute__((target("avx2"))) int StraightRowAvx2(std::uint32_t* dst, const st
             _mm256_storeu_si256(d, s);
         else
             _mm256_storeu_si256(d, Over8(s, _mm256_loadu_si256(d)));
+    }
+    if (wide && x < x1) {
+        // The last one to seven pixels of a long row in one masked step (a short row is the
+        // one-pixel path's, which the test holds this to). Lanes past the row read as clear.
+        const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(x1 - x), lanes);
+        __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + x), mask);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(s, zero)) != -1) {
+            if constexpr (M != Mode::Plain) s = Scale8(s, k);
+            int* d = reinterpret_cast<int*>(dst + x);
+            _mm256_maskstore_epi32(d, mask, Over8(s, _mm256_maskload_epi32(d, mask)));
+        }
+        x = x1;
     }
     return x;
 }
@@ -245,8 +259,22 @@ bool AllOpaque(const PixelBuffer& b) {
 void Seal(PixelBuffer& b) {
     b.opaque = AllOpaque(b);
     b.spans.clear();
-    if (b.opaque || b.w <= 0 || b.h <= 0 || b.px.size() != static_cast<std::size_t>(b.w) * b.h) return;
+    b.reach = -1;
+    if (b.w <= 0 || b.h <= 0 || b.px.size() != static_cast<std::size_t>(b.w) * b.h) return;
+    const double cx = b.w / 2.0, cy = b.h / 2.0;
+    // Squared distance from the centre to the far corner of the pixels from column x0 to x1 - 1
+    // of row y (the farthest point of a row of pixels is a corner of one of its end pixels).
+    auto far = [&](int y, int x0, int x1) {
+        double dy = std::max(std::fabs(y - cy), std::fabs(y + 1 - cy));
+        double dx = std::max(std::fabs(x0 - cx), std::fabs(x1 - cx));
+        return dx * dx + dy * dy;
+    };
+    if (b.opaque) {
+        b.reach = static_cast<float>(std::sqrt(far(0, 0, b.w)));
+        return;
+    }
     b.spans.resize(static_cast<std::size_t>(b.h));
+    double reach2 = 0;
     for (int y = 0; y < b.h; ++y) {
         const std::uint32_t* row = b.px.data() + static_cast<std::ptrdiff_t>(y) * b.w;
         int first = 0, last = b.w;
@@ -256,7 +284,9 @@ void Seal(PixelBuffer& b) {
             --last;
         b.spans[static_cast<std::size_t>(y)] =
             static_cast<std::uint32_t>(first) | static_cast<std::uint32_t>(last) << 16;
+        if (first < last) reach2 = std::max(reach2, far(y, first, last));
     }
+    b.reach = static_cast<float>(std::sqrt(reach2));
 }
 
 void Compositor::SetTarget(std::uint32_t* pixels, int w, int h, int stride) {
@@ -293,6 +323,18 @@ void Compositor::CopyPixels(const std::uint32_t* from, int stride, const PixelRe
                     from + static_cast<std::ptrdiff_t>(y) * stride + a.x, sizeof(std::uint32_t) * a.w);
 }
 
+void Compositor::Prefetch(const PixelRect& area, const std::uint32_t* from, int stride) const {
+    PixelRect a = area.Intersect({0, 0, w_, h_});
+    for (int y = a.y; y < a.bottom(); ++y) {
+        const std::uint32_t* row = px_ + static_cast<std::ptrdiff_t>(y) * stride_;
+        const std::uint32_t* under = from ? from + static_cast<std::ptrdiff_t>(y) * stride : nullptr;
+        for (int x = a.x; x < a.right(); x += 16) { // a cache line at a time
+            __builtin_prefetch(row + x, 1, 3);
+            if (under) __builtin_prefetch(under + x, 0, 3);
+        }
+    }
+}
+
 void Compositor::Copy(const PixelBuffer& pic, SourceRect src, const PixelRect& dst, Tint tint, bool flipX,
                       bool flipY) {
     src.w = std::min(src.w, pic.w - src.x);
@@ -305,13 +347,19 @@ void Compositor::Copy(const PixelBuffer& pic, SourceRect src, const PixelRect& d
     // pixel centres), so clipping never shifts the sampling.
     const std::int64_t sx = (static_cast<std::int64_t>(src.w) << 16) / dst.w;
     const std::int64_t sy = (static_cast<std::int64_t>(src.h) << 16) / dst.h;
-    auto colOf = [&](int x) {
-        int c = oneToOne ? x - dst.x : static_cast<int>(((x - dst.x) * sx + sx / 2) >> 16);
-        c = std::min(c, src.w - 1);
-        return src.x + (flipX ? src.w - 1 - c : c);
-    };
     Mode mode = ModeOf(tint);
     bool copyRows = oneToOne && !flipX && mode == Mode::Plain && pic.opaque;
+    bool straight = oneToOne && !flipX;
+    if (!straight) {
+        // The source column of each destination column, worked out once for all the rows.
+        cols_.resize(static_cast<std::size_t>(a.w));
+        for (int x = a.x; x < a.right(); ++x) {
+            int c = oneToOne ? x - dst.x : static_cast<int>(((x - dst.x) * sx + sx / 2) >> 16);
+            c = std::min(c, src.w - 1);
+            cols_[static_cast<std::size_t>(x - a.x)] = src.x + (flipX ? src.w - 1 - c : c);
+        }
+        gathered_.resize(static_cast<std::size_t>(a.w));
+    }
     for (int y = a.y; y < a.bottom(); ++y) {
         int r = oneToOne ? y - dst.y : static_cast<int>(((y - dst.y) * sy + sy / 2) >> 16);
         r = std::min(r, src.h - 1);
@@ -322,7 +370,7 @@ void Compositor::Copy(const PixelBuffer& pic, SourceRect src, const PixelRect& d
             std::memcpy(drow + a.x, srow + src.x + (a.x - dst.x), sizeof(std::uint32_t) * a.w);
             continue;
         }
-        if (oneToOne && !flipX) {
+        if (straight) {
             // The common case: straight rows, only the stretch of each that isn't clear.
             const std::uint32_t* s = srow + src.x - dst.x;
             int x0 = a.x, x1 = a.right();
@@ -345,15 +393,40 @@ void Compositor::Copy(const PixelBuffer& pic, SourceRect src, const PixelRect& d
             }
             continue;
         }
+        // Scaled or mirrored: the columns of the row that land on its stretch that isn't clear
+        // (the columns run one way, so they are one run), gathered side by side and blended as
+        // a straight row.
+        int i0 = 0, i1 = a.w;
+        if (!pic.spans.empty()) {
+            std::uint32_t span = pic.spans[static_cast<std::size_t>(r)];
+            int first = static_cast<int>(span & 0xffff), last = static_cast<int>(span >> 16);
+            auto begin = cols_.begin(), end = cols_.end();
+            if (!flipX) {
+                i0 = static_cast<int>(std::partition_point(begin, end, [&](int c) { return c < first; }) -
+                                      begin);
+                i1 = static_cast<int>(std::partition_point(begin, end, [&](int c) { return c < last; }) -
+                                      begin);
+            } else {
+                i0 = static_cast<int>(std::partition_point(begin, end, [&](int c) { return c >= last; }) -
+                                      begin);
+                i1 = static_cast<int>(std::partition_point(begin, end, [&](int c) { return c >= first; }) -
+                                      begin);
+            }
+            if (i0 >= i1) continue;
+        }
+        std::uint32_t* g = gathered_.data();
+        for (int i = i0; i < i1; ++i)
+            g[i] = srow[cols_[static_cast<std::size_t>(i)]];
+        std::uint32_t* d = drow + a.x;
         switch (mode) {
         case Mode::Plain:
-            Row<Mode::Plain>(drow, srow, a.x, a.right(), colOf, tint);
+            StraightRow<Mode::Plain>(d, g, i0, i1, tint);
             break;
         case Mode::Fade:
-            Row<Mode::Fade>(drow, srow, a.x, a.right(), colOf, tint);
+            StraightRow<Mode::Fade>(d, g, i0, i1, tint);
             break;
         case Mode::Tint:
-            Row<Mode::Tint>(drow, srow, a.x, a.right(), colOf, tint);
+            StraightRow<Mode::Tint>(d, g, i0, i1, tint);
             break;
         }
     }
@@ -442,6 +515,22 @@ PixelRect RotatedBox(const PixelRect& dst, double degrees) {
     box.w = static_cast<int>(std::ceil(cx + hw)) - box.x;
     box.h = static_cast<int>(std::ceil(cy + hh)) - box.y;
     return box;
+}
+
+PixelRect TurnedReach(const PixelBuffer& pic, SourceRect src, const PixelRect& dst) {
+    // Far enough for any angle: the turned rectangle's own box at 45 degrees is the largest.
+    PixelRect any{dst.x - dst.w, dst.y - dst.h, 3 * dst.w, 3 * dst.h};
+    if (pic.reach < 0 || src.x != 0 || src.y != 0 || src.w != pic.w || src.h != pic.h || src.w <= 0 ||
+        src.h <= 0 || dst.empty())
+        return any;
+    // A destination pixel is painted when its centre maps onto a pixel that isn't clear, so its
+    // centre is within reach (scaled as far as the copy scales) of dst's centre; then half a
+    // pixel's diagonal, and slack for the stepping's rounding.
+    double scale = std::max(static_cast<double>(dst.w) / src.w, static_cast<double>(dst.h) / src.h);
+    double r = pic.reach * scale + 2;
+    double cx = dst.x + dst.w / 2.0, cy = dst.y + dst.h / 2.0;
+    int x0 = static_cast<int>(std::floor(cx - r)), y0 = static_cast<int>(std::floor(cy - r));
+    return {x0, y0, static_cast<int>(std::ceil(cx + r)) - x0, static_cast<int>(std::ceil(cy + r)) - y0};
 }
 
 void Compositor::CopyRotated(const PixelBuffer& pic, SourceRect src, const PixelRect& dst, double degrees,

@@ -18,6 +18,10 @@ struct PixelBuffer {
     // Per row, the columns outside which it is clear: first | (last + 1) << 16. Empty: unknown,
     // every row is drawn whole. Set by Seal; whoever changes `px` after must seal again.
     std::vector<std::uint32_t> spans;
+    // How far from the picture's centre its farthest pixel that isn't clear reaches (to that
+    // pixel's far corner), in pixels: a round picture turned any way stays inside this circle.
+    // Negative: unknown. Set by Seal.
+    float reach = -1;
     std::size_t bytes() const { return (px.size() + spans.size()) * sizeof(std::uint32_t); }
 };
 
@@ -41,6 +45,9 @@ struct SourceRect {
 
 // The box a rectangle turned clockwise by `degrees` about its centre covers.
 PixelRect RotatedBox(const PixelRect& dst, double degrees);
+// A box around everything CopyRotated paints of `src` onto `dst` at any angle, from the
+// picture's reach: the whole of dst's turned box where that is unknown or src is only a part.
+PixelRect TurnedReach(const PixelBuffer& pic, SourceRect src, const PixelRect& dst);
 // The pixels CopyRotated lays down for a w x h rectangle at the origin, untinted: `out` gets the
 // returned box (relative to that rectangle's top-left), each pixel the picture's own or 0 where
 // the picture isn't. Copied 1:1 to the box moved by a rectangle's position, with a tint, it
@@ -58,6 +65,9 @@ public:
     void Fill(const PixelRect& r, Tint colour);
     // The pixels of `area` from an opaque picture of the target's size (`stride` pixels a row).
     void CopyPixels(const std::uint32_t* from, int stride, const PixelRect& area);
+    // Asks the memory for the pixels of `area` (to be painted soon), and for those of `area` in
+    // `from` (`stride` pixels a row) when given.
+    void Prefetch(const PixelRect& area, const std::uint32_t* from = nullptr, int stride = 0) const;
     // src (a part of the picture) onto dst; scaled when the sizes differ.
     void Copy(const PixelBuffer& pic, SourceRect src, const PixelRect& dst, Tint tint, bool flipX = false,
               bool flipY = false);
@@ -69,6 +79,10 @@ private:
     std::uint32_t* px_ = nullptr;
     int w_ = 0, h_ = 0, stride_ = 0;
     PixelRect clip_;
+    // Scratch of a scaled copy: the source column of each destination column, and a row of
+    // source pixels gathered side by side (kept for their capacity).
+    std::vector<int> cols_;
+    std::vector<std::uint32_t> gathered_;
 };
 
 } // namespace mb::sdl

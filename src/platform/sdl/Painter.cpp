@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace mb::sdl {
 
@@ -31,6 +32,11 @@ constexpr int kBackdropUnusedFrames = 120;
 // much in all.
 constexpr long long kTurnedMaxArea = 320 * 320;
 constexpr std::size_t kTurnedBudget = 4u << 20;
+constexpr std::uint64_t kTurnedKeptFrames = 10;
+// A repaint goes band by band, each about this many pixels (128 KB: well inside a core's own
+// cache) and at least this many rows.
+constexpr int kBandPixels = 32 * 1024;
+constexpr int kBandMinRows = 16;
 
 std::uint8_t Byte(float v) {
     return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
@@ -51,6 +57,18 @@ PixelRect RotatedBounds(const PixelRect& r, double degrees) {
     // Two pixels of slack for the rotator's rounding.
     int x0 = static_cast<int>(std::floor(cx - w / 2)) - 2, y0 = static_cast<int>(std::floor(cy - h / 2)) - 2;
     return {x0, y0, static_cast<int>(std::ceil(w)) + 5, static_cast<int>(std::ceil(h)) + 5};
+}
+
+// An angle to the step that moves the picture's rim by at most a quarter pixel (a whole degree
+// for an item-sized effect), so effects turning alike share their turned pictures across frames
+// and with each other, and a slow turn is still drawn smoothly. Within (-180, 180].
+double TurnStep(float degrees, const PixelRect& dst) {
+    if (std::fabs(degrees) < 0.01f) return 0;
+    double radius = 0.5 * std::hypot(dst.w, dst.h);
+    double perDegree = std::ceil(radius / 30); // steps of 1 / perDegree degrees
+    double a = std::remainder(std::round(static_cast<double>(degrees) * perDegree) / perDegree, 360.0);
+    if (a == -180) a = 180;
+    return a == 0 ? 0.0 : a; // no negative zero
 }
 
 const FrameEntry* Find(const std::vector<FrameEntry>* sorted, std::uint64_t id) {
@@ -120,12 +138,14 @@ bool Painter::ResolveSprite(const DrawCmd& c, bool exactAlways, const FrameEntry
     b.dst.w = x + Round(u1 * w) - b.dst.x;
     b.dst.h = y + Round(v1 * h) - b.dst.y;
     if (b.src.w <= 0 || b.src.h <= 0 || b.dst.w <= 0 || b.dst.h <= 0) return false;
-    b.angle = std::fabs(c.angle) < 0.01f ? 0.0 : static_cast<double>(c.angle);
+    b.angle = TurnStep(c.angle, b.dst);
     b.flipX = c.flipX;
     b.flipY = c.flipY;
     b.tint = Rgba(c.color);
     if (b.tint.a == 0) return false;
     b.bounds = RotatedBounds(b.dst, b.angle);
+    // A round picture turned (an effect's ring, say) covers far less than its turned square.
+    if (b.angle != 0) b.bounds = b.bounds.Intersect(TurnedReach(px, b.src, b.dst));
     b.serial = pic->serial;
     e.hash = Hasher()
                  .Add(pic->serial)
@@ -342,7 +362,7 @@ void Painter::DrawTurned(const Blit& b) {
     if (it == turned_.end() || it->second.pic.px.empty()) {
         // Turned in place the first time; kept once it is asked for again (another dirty
         // rectangle, another ring, the next frame) and small enough.
-        bool again = it != turned_.end() && it->second.seen + 1 >= paintFrame_;
+        bool again = it != turned_.end() && it->second.seen + kTurnedKeptFrames >= paintFrame_;
         bool small = static_cast<long long>(b.bounds.w) * b.bounds.h <= kTurnedMaxArea;
         if (!again || !small || turnedBytes_ > kTurnedBudget) {
             if (small) turned_[key].seen = paintFrame_;
@@ -361,9 +381,10 @@ void Painter::DrawTurned(const Blit& b) {
 }
 
 void Painter::EndPaint() {
-    // Turned pictures last drawn two frames ago have had their moment.
+    // Turned pictures not drawn for a while have had their moment (an effect that turns alike
+    // in each of its plays, started a few frames after the last, finds its pictures still here).
     for (auto it = turned_.begin(); it != turned_.end();) {
-        if (it->second.seen + 2 <= paintFrame_) {
+        if (it->second.seen + kTurnedKeptFrames < paintFrame_) {
             turnedBytes_ -= it->second.pic.bytes();
             it = turned_.erase(it);
         } else {
@@ -414,7 +435,16 @@ bool Painter::Paint(const std::vector<DrawCmd>& cmds, const Viewport& vp, Color 
         stats_.lastRects = static_cast<int>(painted.size());
     }
     for (const PixelRect& r : painted) {
-        PaintArea(r, vp, background, blits_, backdropValid_);
+        // In bands a few dozen rows high, each painted through all its layers while it is still
+        // in the processor's cache, rather than each picture over the whole rectangle in turn.
+        int rows = std::clamp(kBandPixels / std::max(1, r.w), kBandMinRows, std::max(kBandMinRows, r.h));
+        for (int y = r.y; y < r.bottom(); y += rows) {
+            // The next band's pixels (and the backdrop under them) are asked for now, so they
+            // arrive while this one is painted.
+            PixelRect next{r.x, y + rows, r.w, std::min(rows, r.bottom() - y - rows)};
+            if (!next.empty()) out_.Prefetch(next, backdropValid_ ? backdrop_.data() : nullptr, vp.outputW);
+            PaintArea({r.x, y, r.w, std::min(rows, r.bottom() - y)}, vp, background, blits_, backdropValid_);
+        }
         stats_.pixels += static_cast<long long>(r.w) * r.h;
     }
     std::swap(before_, after_);
@@ -463,16 +493,20 @@ void Painter::UpdateBackdrop(const Viewport& vp, Color background) {
     }
     backdropValid_ =
         !backdrop_.empty() && backdropCount_ < chain.size() && chain[backdropCount_] == backdropKey_;
+    if (!backdrop_.empty() && !backdropValid_) RepairBackdrop(vp, background, chain);
     // Worth baking: more than one picture (one alone is as cheap to paint as to copy), with
     // something above it that changes, and more than the backdrop holds already.
     bool bake = held >= 2 && held < blits_.size() && (!backdropValid_ || held > backdropCount_);
     if (bake) {
         backdrop_.assign(static_cast<std::size_t>(vp.outputW) * vp.outputH, 0xff000000u);
         out_.SetTarget(backdrop_.data(), vp.outputW, vp.outputH, vp.outputW);
-        std::vector<Blit> bottom(blits_.begin(), blits_.begin() + static_cast<std::ptrdiff_t>(held));
-        PaintArea({0, 0, vp.outputW, vp.outputH}, vp, background, bottom);
+        PaintArea({0, 0, vp.outputW, vp.outputH}, vp, background, blits_, false, held);
         backdropCount_ = held;
         backdropKey_ = chain[backdropCount_];
+        bakedChain_.assign(chain.begin(), chain.begin() + static_cast<std::ptrdiff_t>(held) + 1);
+        bakedBounds_.resize(held);
+        for (std::size_t i = 0; i < held; ++i)
+            bakedBounds_[i] = blits_[i].bounds;
         backdropValid_ = true;
         ++stats_.backdrops;
     }
@@ -485,8 +519,30 @@ void Painter::UpdateBackdrop(const Viewport& vp, Color background) {
     stats_.backdropBlits = backdropValid_ ? static_cast<int>(backdropCount_) : 0;
 }
 
+void Painter::RepairBackdrop(const Viewport& vp, Color background, const std::vector<std::uint64_t>& chain) {
+    // The pictures baked first that are still drawn alike (the chain is a running hash, so they
+    // are a prefix); those baked after them are painted out again where they lay.
+    std::size_t keep = 0;
+    while (keep < backdropCount_ && keep + 1 < chain.size() && chain[keep + 1] == bakedChain_[keep + 1])
+        ++keep;
+    if (keep < 2 || chain[0] != bakedChain_[0]) return;
+    out_.SetTarget(backdrop_.data(), vp.outputW, vp.outputH, vp.outputW);
+    PixelRect window{0, 0, vp.outputW, vp.outputH};
+    for (std::size_t i = keep; i < backdropCount_; ++i) {
+        PixelRect r = bakedBounds_[i].Intersect(window);
+        if (!r.empty()) PaintArea(r, vp, background, blits_, false, keep);
+    }
+    backdropCount_ = keep;
+    backdropKey_ = chain[keep];
+    bakedChain_.resize(keep + 1);
+    bakedBounds_.resize(keep);
+    backdropValid_ = true;
+    ++stats_.backdropRepairs;
+}
+
 void Painter::PaintArea(const PixelRect& area, const Viewport& vp, Color background,
-                        const std::vector<Blit>& blits, bool useBackdrop) {
+                        const std::vector<Blit>& all, bool useBackdrop, std::size_t count) {
+    const std::span<const Blit> blits(all.data(), std::min(count, all.size()));
     PixelRect inside = area.Intersect(vp.screen);
     // Whatever lies under the last opaque picture covering the whole area (the background,
     // usually) would be painted over anyway.

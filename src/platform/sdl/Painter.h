@@ -21,14 +21,15 @@ class Log;
 namespace mb::sdl {
 
 struct PaintStats {
-    long frames = 0;       // frames that painted anything
-    long fullFrames = 0;   // of which painted whole
-    long skipped = 0;      // frames with nothing to paint
-    int lastRects = 0;     // dirty rectangles of the last partial frame
-    long long pixels = 0;  // pixels painted again, all frames together
-    long backdrops = 0;    // times the still layers were baked into the backdrop
-    int backdropBlits = 0; // pictures in the backdrop now (0: none)
-    long memoFrames = 0;   // frames whose commands all resolved as in the last frame
+    long frames = 0;          // frames that painted anything
+    long fullFrames = 0;      // of which painted whole
+    long skipped = 0;         // frames with nothing to paint
+    int lastRects = 0;        // dirty rectangles of the last partial frame
+    long long pixels = 0;     // pixels painted again, all frames together
+    long backdrops = 0;       // times the still layers were baked into the backdrop
+    long backdropRepairs = 0; // times its top pictures were painted out of it
+    int backdropBlits = 0;    // pictures in the backdrop now (0: none)
+    long memoFrames = 0;      // frames whose commands all resolved as in the last frame
 };
 
 class Painter {
@@ -107,8 +108,13 @@ private:
     bool ResolveSprite(const DrawCmd& c, bool exactAlways, const FrameEntry* was, Blit& b, FrameEntry& e);
     bool ResolveText(const DrawCmd& c, bool exactAlways, const FrameEntry* was, Blit& b, FrameEntry& e);
     void Clear(const PixelRect& area, const Viewport& vp, Color background);
+    // Paints the first `count` of `blits` inside `area`.
     void PaintArea(const PixelRect& area, const Viewport& vp, Color background,
-                   const std::vector<Blit>& blits, bool useBackdrop = false);
+                   const std::vector<Blit>& blits, bool useBackdrop = false, std::size_t count = SIZE_MAX);
+    // A backdrop whose top pictures changed keeps those under them: the changed ones are
+    // painted out of it where they lay (an item that starts to move, say), so the frame goes on
+    // copying the backdrop rather than painting the whole bottom of the frame again.
+    void RepairBackdrop(const Viewport& vp, Color background, const std::vector<std::uint64_t>& chain);
     // Keeps the backdrop in step with the frame's blits: bakes the pictures at the bottom of the
     // frame that have held still for a while, drops a backdrop nobody uses.
     void UpdateBackdrop(const Viewport& vp, Color background);
@@ -133,11 +139,13 @@ private:
     // painting them again. chain_[i]: a hash of the frame's first i blits, in drawing order.
     std::vector<std::uint64_t> chain_, lastChain_;
     std::vector<std::uint32_t> backdrop_;
-    std::size_t backdropCount_ = 0;      // blits baked in
-    std::uint64_t backdropKey_ = 0;      // chain_[backdropCount_] when baked
-    bool backdropValid_ = false;         // for this frame
-    std::size_t stillPrefix_ = SIZE_MAX; // the fewest blits unchanged from frame to frame lately
-    int stillFrames_ = 0;                // frames in that count
+    std::size_t backdropCount_ = 0;         // blits baked in
+    std::uint64_t backdropKey_ = 0;         // chain_[backdropCount_] when baked
+    std::vector<std::uint64_t> bakedChain_; // chain_[0..backdropCount_] when baked
+    std::vector<PixelRect> bakedBounds_;    // where each baked picture lies
+    bool backdropValid_ = false;            // for this frame
+    std::size_t stillPrefix_ = SIZE_MAX;    // the fewest blits unchanged from frame to frame lately
+    int stillFrames_ = 0;                   // frames in that count
     int backdropUnused_ = 0;
 
     std::vector<Memo> memo_;

@@ -76,9 +76,9 @@ bool HaveSessionBus() {
 // One line for tools/screens/run.sh: the wall clock (to compare with the process's start) and
 // the CPU the main thread and the whole process have used so far, which a busy machine
 // disturbs far less.
-void Stamp(const char* what) {
-    std::fprintf(stderr, "moonbrook-timing: %s %.1f cpu %.2f %.2f\n", what, Ms(CLOCK_REALTIME),
-                 Ms(CLOCK_THREAD_CPUTIME_ID), Ms(CLOCK_PROCESS_CPUTIME_ID));
+void Stamp(const char* what, const char* more = "") {
+    std::fprintf(stderr, "moonbrook-timing: %s %.1f cpu %.2f %.2f%s\n", what, Ms(CLOCK_REALTIME),
+                 Ms(CLOCK_THREAD_CPUTIME_ID), Ms(CLOCK_PROCESS_CPUTIME_ID), more);
 }
 } // namespace
 
@@ -482,16 +482,23 @@ void SdlWindowBackend::Render(Engine& engine) {
     lastTarget_ = target;
     backW_ = surface->w;
     backH_ = surface->h;
+    double t0 = timeFrames_ ? Ms(CLOCK_THREAD_CPUTIME_ID) : 0;
     builder_.Build(engine, vp, Overlay(engine), cmds_);
+    double t1 = timeFrames_ ? Ms(CLOCK_THREAD_CPUTIME_ID) : 0;
     Camera* camera = engine.mainCamera();
     Color background = camera ? camera->background : Color::Black();
     bool painted = painter_->Paint(cmds_, vp, background, forceFull_, engine.log(), target, stride, painted_);
     forceFull_ = false;
     if (painted) Present(surface, painted_);
+    if (timeFrames_) {
+        buildMs_ = t1 - t0;
+        paintMs_ = Ms(CLOCK_THREAD_CPUTIME_ID) - t1;
+    }
     long area = 0;
     if (painted)
         for (const PixelRect& r : painted_)
             area += static_cast<long>(r.w) * r.h;
+    framePixels_ = area;
     if (area * kCalmAreaShare <= static_cast<long>(surface->w) * surface->h)
         ++calmFrames_;
     else
@@ -505,7 +512,14 @@ void SdlWindowBackend::ReportTiming() {
         firstPresented_ = true;
         Stamp("first-frame");
     }
-    if (timeFrames_) Stamp("frame");
+    if (timeFrames_) {
+        // What this frame painted, and the main thread's CPU in building and in painting it.
+        char more[96];
+        std::snprintf(more, sizeof more, " px %ld build %.3f paint %.3f", framePixels_, buildMs_, paintMs_);
+        Stamp("frame", more);
+        framePixels_ = 0;
+        buildMs_ = paintMs_ = 0;
+    }
     if (++timedFrames_ % 300 == 0)
         std::fprintf(
             stderr,

@@ -122,6 +122,8 @@ private:
     long calmSkipped_ = 0; // frames left undrawn for it
     bool timing_ = false;
     bool timeFrames_ = false; // MOONBROOK_TIMING=frames: a stamp for every frame
+    long framePixels_ = 0;    // painted by the last frame (for its stamp)
+    double buildMs_ = 0, paintMs_ = 0;
     bool firstPresented_ = false;
     bool renderedOnce_ = false;
     bool audioStarted_ = false;
