@@ -115,30 +115,35 @@ TEST(Compositor, ClippedCopiesPaintExactlyWhatAWholeCopyPaints) {
             else
                 t.c.CopyRotated(pic, {0, 0, pic.w, pic.h}, c.dst, c.angle, c.tint, c.flip, false);
         };
-        // A turned picture kept and copied 1:1 to where the rectangle is paints the same.
-        PixelBuffer turned;
+        // A turned picture kept and copied 1:1 to where the rectangle is paints the same, tinted
+        // as it is copied or with the tint turned into it.
+        PixelBuffer turned, tinted;
         PixelRect box = Rotated(pic, {0, 0, pic.w, pic.h}, c.dst.w, c.dst.h, c.angle, c.flip, false, turned);
-        auto drawTurned = [&](Target& t) {
-            t.c.Copy(turned, {0, 0, turned.w, turned.h}, {c.dst.x + box.x, c.dst.y + box.y, box.w, box.h},
-                     c.tint);
+        Rotated(pic, {0, 0, pic.w, pic.h}, c.dst.w, c.dst.h, c.angle, c.flip, false, tinted, c.tint);
+        auto drawTurned = [&](Target& t, bool tintedOnce) {
+            t.c.Copy(tintedOnce ? tinted : turned, {0, 0, box.w, box.h},
+                     {c.dst.x + box.x, c.dst.y + box.y, box.w, box.h}, tintedOnce ? Tint{} : c.tint);
         };
         Target whole(64, 64, 0xff203040u);
         draw(whole);
         for (const PixelRect& clip : clips) {
-            for (bool viaTurned : {false, true}) {
-                if (viaTurned && c.angle == 0) continue;
+            for (int way = 0; way < 3; ++way) { // drawn, turned once, turned and tinted once
+                if (way > 0 && c.angle == 0) continue;
                 Target part(64, 64, 0xff203040u);
                 part.c.SetClip(clip);
-                if (viaTurned)
-                    drawTurned(part);
+                if (way > 0)
+                    drawTurned(part, way == 2);
                 else
                     draw(part);
                 for (int y = 0; y < 64; ++y)
                     for (int x = 0; x < 64; ++x) {
                         bool inside = x >= clip.x && x < clip.right() && y >= clip.y && y < clip.bottom();
                         std::uint32_t want = inside ? whole.at(x, y) : 0x203040u;
-                        ASSERT_EQ(part.at(x, y), want)
-                            << c.what << (viaTurned ? " (turned once)" : "") << " at " << x << "," << y;
+                        ASSERT_EQ(part.at(x, y), want) << c.what
+                                                       << (way == 1   ? " (turned once)"
+                                                           : way == 2 ? " (turned and tinted once)"
+                                                                      : "")
+                                                       << " at " << x << "," << y;
                     }
             }
         }

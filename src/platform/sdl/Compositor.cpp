@@ -555,21 +555,40 @@ void Compositor::CopyRotated(const PixelBuffer& pic, SourceRect src, const Pixel
                 });
 }
 
-PixelRect Rotated(const PixelBuffer& pic, SourceRect src, int w, int h, double degrees, bool flipX,
-                  bool flipY, PixelBuffer& out) {
-    PixelRect dst{0, 0, w, h};
-    PixelRect box = RotatedBox(dst, degrees);
-    out.w = box.w;
-    out.h = box.h;
-    out.px.assign(static_cast<std::size_t>(box.w) * box.h, 0);
+namespace {
+template <Mode M>
+void TurnInto(const PixelBuffer& pic, SourceRect src, const PixelRect& dst, double degrees, bool flipX,
+              bool flipY, const Tint& tint, const PixelRect& box, PixelBuffer& out) {
     WalkRotated(pic, src, dst, degrees, flipX, flipY, box,
                 [&](int y, int x0, int x1, const std::uint32_t* origin, std::int32_t u, std::int32_t v,
                     std::int32_t du, std::int32_t dv) {
                     std::uint32_t* row =
                         out.px.data() + static_cast<std::ptrdiff_t>(y - box.y) * box.w - box.x;
                     for (int x = x0; x < x1; ++x, u += du, v += dv)
-                        row[x] = origin[static_cast<std::ptrdiff_t>(v >> 16) * pic.w + (u >> 16)];
+                        row[x] =
+                            Apply<M>(origin[static_cast<std::ptrdiff_t>(v >> 16) * pic.w + (u >> 16)], tint);
                 });
+}
+} // namespace
+
+PixelRect Rotated(const PixelBuffer& pic, SourceRect src, int w, int h, double degrees, bool flipX,
+                  bool flipY, PixelBuffer& out, Tint tint) {
+    PixelRect dst{0, 0, w, h};
+    PixelRect box = RotatedBox(dst, degrees);
+    out.w = box.w;
+    out.h = box.h;
+    out.px.assign(static_cast<std::size_t>(box.w) * box.h, 0);
+    switch (ModeOf(tint)) {
+    case Mode::Plain:
+        TurnInto<Mode::Plain>(pic, src, dst, degrees, flipX, flipY, tint, box, out);
+        break;
+    case Mode::Fade:
+        TurnInto<Mode::Fade>(pic, src, dst, degrees, flipX, flipY, tint, box, out);
+        break;
+    case Mode::Tint:
+        TurnInto<Mode::Tint>(pic, src, dst, degrees, flipX, flipY, tint, box, out);
+        break;
+    }
     Seal(out);
     return box;
 }

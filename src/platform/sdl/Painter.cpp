@@ -32,20 +32,24 @@ constexpr int kBackdropUnusedFrames = 120;
 // much in all.
 constexpr long long kTurnedMaxArea = 320 * 320;
 constexpr std::size_t kTurnedBudget = 4u << 20;
-constexpr std::uint64_t kTurnedKeptFrames = 10;
+constexpr std::uint64_t kTurnedKeptFrames = 3;
 // A repaint goes band by band, each about this many pixels (128 KB: well inside a core's own
 // cache) and at least this many rows.
 constexpr int kBandPixels = 32 * 1024;
 constexpr int kBandMinRows = 16;
 
+// std::lround for the screen's range (half away from zero; exact, since a float plus a half is
+// exact in a double), without the library call: a frame resolves thousands of these. Far-off
+// values are held to a billion pixels, and nonsense is 0.
+int Round(float v) {
+    double d = std::isnan(v) ? 0.0 : std::clamp(static_cast<double>(v), -1e9, 1e9);
+    return d >= 0 ? static_cast<int>(d + 0.5) : -static_cast<int>(0.5 - d);
+}
 std::uint8_t Byte(float v) {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+    return static_cast<std::uint8_t>(Round(std::clamp(v, 0.0f, 1.0f) * 255));
 }
 Tint Rgba(Color c) {
     return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
-}
-int Round(float v) {
-    return static_cast<int>(std::lround(v));
 }
 
 PixelRect RotatedBounds(const PixelRect& r, double degrees) {
@@ -349,6 +353,8 @@ void Painter::Draw(const Blit& b) {
 }
 
 void Painter::DrawTurned(const Blit& b) {
+    // Effects started together turn alike (a sweep's rings, a column's explosions, whatever their
+    // colour): the picture is turned once for all of them and copied, tinted, as it stands.
     std::uint64_t key = Hasher()
                             .Add(b.serial)
                             .Add(b.src)
@@ -359,20 +365,16 @@ void Painter::DrawTurned(const Blit& b) {
                             .Add(b.flipY)
                             .value();
     auto it = turned_.find(key);
-    if (it == turned_.end() || it->second.pic.px.empty()) {
-        // Turned in place the first time; kept once it is asked for again (another dirty
-        // rectangle, another ring, the next frame) and small enough.
-        bool again = it != turned_.end() && it->second.seen + kTurnedKeptFrames >= paintFrame_;
+    if (it == turned_.end()) {
         bool small = static_cast<long long>(b.bounds.w) * b.bounds.h <= kTurnedMaxArea;
-        if (!again || !small || turnedBytes_ > kTurnedBudget) {
-            if (small) turned_[key].seen = paintFrame_;
+        if (!small || turnedBytes_ > kTurnedBudget) {
             out_.CopyRotated(*b.pic, b.src, b.dst, b.angle, b.tint, b.flipX, b.flipY);
             return;
         }
-        Turned& t = turned_[key];
+        it = turned_.try_emplace(key).first;
+        Turned& t = it->second;
         t.box = Rotated(*b.pic, b.src, b.dst.w, b.dst.h, b.angle, b.flipX, b.flipY, t.pic);
         turnedBytes_ += t.pic.bytes();
-        it = turned_.find(key);
     }
     Turned& t = it->second;
     t.seen = paintFrame_;
@@ -381,8 +383,7 @@ void Painter::DrawTurned(const Blit& b) {
 }
 
 void Painter::EndPaint() {
-    // Turned pictures not drawn for a while have had their moment (an effect that turns alike
-    // in each of its plays, started a few frames after the last, finds its pictures still here).
+    // Turned pictures not drawn for a few frames have had their moment.
     for (auto it = turned_.begin(); it != turned_.end();) {
         if (it->second.seen + kTurnedKeptFrames < paintFrame_) {
             turnedBytes_ -= it->second.pic.bytes();

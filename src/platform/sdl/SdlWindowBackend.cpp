@@ -489,10 +489,12 @@ void SdlWindowBackend::Render(Engine& engine) {
     Color background = camera ? camera->background : Color::Black();
     bool painted = painter_->Paint(cmds_, vp, background, forceFull_, engine.log(), target, stride, painted_);
     forceFull_ = false;
+    double t2 = timeFrames_ ? Ms(CLOCK_THREAD_CPUTIME_ID) : 0;
     if (painted) Present(surface, painted_);
     if (timeFrames_) {
         buildMs_ = t1 - t0;
-        paintMs_ = Ms(CLOCK_THREAD_CPUTIME_ID) - t1;
+        paintMs_ = t2 - t1;
+        presentMs_ = Ms(CLOCK_THREAD_CPUTIME_ID) - t2;
     }
     long area = 0;
     if (painted)
@@ -513,12 +515,14 @@ void SdlWindowBackend::ReportTiming() {
         Stamp("first-frame");
     }
     if (timeFrames_) {
-        // What this frame painted, and the main thread's CPU in building and in painting it.
+        // What this frame painted, and the main thread's CPU in building, painting and
+        // presenting it.
         char more[96];
-        std::snprintf(more, sizeof more, " px %ld build %.3f paint %.3f", framePixels_, buildMs_, paintMs_);
+        std::snprintf(more, sizeof more, " px %ld build %.3f paint %.3f present %.3f", framePixels_, buildMs_,
+                      paintMs_, presentMs_);
         Stamp("frame", more);
         framePixels_ = 0;
-        buildMs_ = paintMs_ = 0;
+        buildMs_ = paintMs_ = presentMs_ = 0;
     }
     if (++timedFrames_ % 300 == 0)
         std::fprintf(

@@ -123,7 +123,7 @@ private:
     bool timing_ = false;
     bool timeFrames_ = false; // MOONBROOK_TIMING=frames: a stamp for every frame
     long framePixels_ = 0;    // painted by the last frame (for its stamp)
-    double buildMs_ = 0, paintMs_ = 0;
+    double buildMs_ = 0, paintMs_ = 0, presentMs_ = 0;
     bool firstPresented_ = false;
     bool renderedOnce_ = false;
     bool audioStarted_ = false;
