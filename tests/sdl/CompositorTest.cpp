@@ -151,10 +151,10 @@ TEST(Compositor, ClippedCopiesPaintExactlyWhatAWholeCopyPaints) {
 }
 
 TEST(Compositor, WideRowsPaintWhatOnePixelAtATimePaints) {
-    // Rows are blended eight or four pixels at a time where they are long enough (the last few
-    // in one masked step); a clip one pixel wide leaves only the one-pixel path, which must give
-    // the same bytes. Sealed pictures skip the clear ends of their rows, also when scaled or
-    // mirrored, where the skipped columns are found through the scaling.
+    // Rows are blended eight pixels at a time (the last few, or a short row, in one masked step;
+    // four at a time without AVX2); a clip one pixel wide leaves only the one-pixel path, which
+    // must give the same bytes. Sealed pictures skip the clear ends of their rows, also when
+    // scaled or mirrored, where the skipped columns are found through the scaling.
     PixelBuffer holed = Holed(45, 9);
     for (int y = 0; y < holed.h; ++y)
         for (int x = 0; x < y % 5; ++x)
@@ -168,12 +168,18 @@ TEST(Compositor, WideRowsPaintWhatOnePixelAtATimePaints) {
         for (const PixelRect& dst : dsts)
             for (bool flip : {false, true})
                 for (const Tint& tint : tints) {
-                    Target wide(48, 12, 0xff6a5040u), narrow(48, 12, 0xff6a5040u);
+                    Target wide(48, 12, 0xff6a5040u), narrow(48, 12, 0xff6a5040u),
+                        strips(48, 12, 0xff6a5040u);
                     wide.c.Copy(*pic, {0, 0, 45, 9}, dst, tint, flip);
                     for (int x = 0; x < 48; ++x) {
                         narrow.c.SetClip({x, 0, 1, 12});
                         narrow.c.Copy(*pic, {0, 0, 45, 9}, dst, tint, flip);
                     }
+                    for (int x = 0; x < 48; x += 5) { // rows shorter than eight pixels: one masked step
+                        strips.c.SetClip({x, 0, 5, 12});
+                        strips.c.Copy(*pic, {0, 0, 45, 9}, dst, tint, flip);
+                    }
+                    EXPECT_EQ(strips.px, narrow.px) << "five pixels a row";
                     EXPECT_EQ(wide.px, narrow.px)
                         << dst.w << "x" << dst.h << (flip ? " flipped" : "") << ", tint " << int(tint.r)
                         << "," << int(tint.g) << "," << int(tint.b) << "," << int(tint.a)

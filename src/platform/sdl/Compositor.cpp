@@ -174,7 +174,7 @@ __attribute__((target("avx2"))) int StraightRowAvx2(std::uint32_t* dst, const st
     const __m128i k4 = TintFactors(t);
     const __m256i k = _mm256_broadcastsi128_si256(k4);
     const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi32(255);
-    const bool wide = x1 - x >= 8;
+    const bool several = x1 - x >= 2;
     for (; x + 8 <= x1; x += 8) {
         __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
         if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(s, zero)) == -1) continue; // all eight clear
@@ -187,8 +187,8 @@ __attribute__((target("avx2"))) int StraightRowAvx2(std::uint32_t* dst, const st
         else
             _mm256_storeu_si256(d, Over8(s, _mm256_loadu_si256(d)));
     }
-    if (wide && x < x1) {
-        // The last one to seven pixels of a long row in one masked step (a short row is the
+    if (several && x < x1) {
+        // The last one to seven pixels of a row in one masked step (a row of one pixel is the
         // one-pixel path's, which the test holds this to). Lanes past the row read as clear.
         const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
         const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(x1 - x), lanes);

@@ -33,6 +33,8 @@ constexpr int kBackdropUnusedFrames = 120;
 constexpr long long kTurnedMaxArea = 320 * 320;
 constexpr std::size_t kTurnedBudget = 4u << 20;
 constexpr std::uint64_t kTurnedKeptFrames = 3;
+// The pixel memory of this many turned pictures let go is kept for the next ones.
+constexpr std::size_t kSpareTurned = 16;
 // A repaint goes band by band, each about this many pixels (128 KB: well inside a core's own
 // cache) and at least this many rows.
 constexpr int kBandPixels = 32 * 1024;
@@ -373,6 +375,10 @@ void Painter::DrawTurned(const Blit& b) {
         }
         it = turned_.try_emplace(key).first;
         Turned& t = it->second;
+        if (!spareTurned_.empty()) { // its memory is already the process's (no fresh pages to fault in)
+            t.pic.px = std::move(spareTurned_.back());
+            spareTurned_.pop_back();
+        }
         t.box = Rotated(*b.pic, b.src, b.dst.w, b.dst.h, b.angle, b.flipX, b.flipY, t.pic);
         turnedBytes_ += t.pic.bytes();
     }
@@ -387,6 +393,7 @@ void Painter::EndPaint() {
     for (auto it = turned_.begin(); it != turned_.end();) {
         if (it->second.seen + kTurnedKeptFrames < paintFrame_) {
             turnedBytes_ -= it->second.pic.bytes();
+            if (spareTurned_.size() < kSpareTurned) spareTurned_.push_back(std::move(it->second.pic.px));
             it = turned_.erase(it);
         } else {
             ++it;

@@ -154,6 +154,7 @@ private:
     std::size_t memoCount_ = 0;                     // commands last frame
 
     std::unordered_map<std::uint64_t, Turned> turned_;
+    std::vector<std::vector<std::uint32_t>> spareTurned_;
     std::size_t turnedBytes_ = 0;
     std::uint64_t paintFrame_ = 1;
 };
