@@ -119,7 +119,7 @@ TEST(Compositor, ClippedCopiesPaintExactlyWhatAWholeCopyPaints) {
         // as it is copied or with the tint turned into it.
         PixelBuffer turned, tinted;
         PixelRect box = Rotated(pic, {0, 0, pic.w, pic.h}, c.dst.w, c.dst.h, c.angle, c.flip, false, turned);
-        Rotated(pic, {0, 0, pic.w, pic.h}, c.dst.w, c.dst.h, c.angle, c.flip, false, tinted, c.tint);
+        TintInto(turned, c.tint, tinted);
         auto drawTurned = [&](Target& t, bool tintedOnce) {
             t.c.Copy(tintedOnce ? tinted : turned, {0, 0, box.w, box.h},
                      {c.dst.x + box.x, c.dst.y + box.y, box.w, box.h}, tintedOnce ? Tint{} : c.tint);

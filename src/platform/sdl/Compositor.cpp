@@ -203,6 +203,17 @@ __attribute__((target("avx2"))) int StraightRowAvx2(std::uint32_t* dst, const st
     return x;
 }
 const bool kAvx2 = __builtin_cpu_supports("avx2");
+// Pixels tinted eight at a time (the same arithmetic as Apply); returns how many were done.
+__attribute__((target("avx2"))) std::size_t TintRowAvx2(const std::uint32_t* in, std::uint32_t* out,
+                                                        std::size_t n, const Tint& t) {
+    const __m256i k = _mm256_broadcastsi128_si256(TintFactors(t));
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), Scale8(s, k));
+    }
+    return i;
+}
 #endif
 
 // A destination row from source pixels lying side by side (src[x] lands on dst[x]).
@@ -555,42 +566,55 @@ void Compositor::CopyRotated(const PixelBuffer& pic, SourceRect src, const Pixel
                 });
 }
 
-namespace {
-template <Mode M>
-void TurnInto(const PixelBuffer& pic, SourceRect src, const PixelRect& dst, double degrees, bool flipX,
-              bool flipY, const Tint& tint, const PixelRect& box, PixelBuffer& out) {
+PixelRect Rotated(const PixelBuffer& pic, SourceRect src, int w, int h, double degrees, bool flipX,
+                  bool flipY, PixelBuffer& out) {
+    PixelRect dst{0, 0, w, h};
+    PixelRect box = RotatedBox(dst, degrees);
+    out.w = box.w;
+    out.h = box.h;
+    out.px.assign(static_cast<std::size_t>(box.w) * box.h, 0);
     WalkRotated(pic, src, dst, degrees, flipX, flipY, box,
                 [&](int y, int x0, int x1, const std::uint32_t* origin, std::int32_t u, std::int32_t v,
                     std::int32_t du, std::int32_t dv) {
                     std::uint32_t* row =
                         out.px.data() + static_cast<std::ptrdiff_t>(y - box.y) * box.w - box.x;
                     for (int x = x0; x < x1; ++x, u += du, v += dv)
-                        row[x] =
-                            Apply<M>(origin[static_cast<std::ptrdiff_t>(v >> 16) * pic.w + (u >> 16)], tint);
+                        row[x] = origin[static_cast<std::ptrdiff_t>(v >> 16) * pic.w + (u >> 16)];
                 });
+    Seal(out);
+    return box;
+}
+
+namespace {
+template <Mode M> void TintPixels(const std::uint32_t* in, std::uint32_t* out, std::size_t n, const Tint& t) {
+    std::size_t i = 0;
+#if defined(MB_HAVE_AVX2_ROWS)
+    if (kAvx2) i = TintRowAvx2(in, out, n, t);
+#endif
+    for (; i < n; ++i)
+        out[i] = Apply<M>(in[i], t);
 }
 } // namespace
 
-PixelRect Rotated(const PixelBuffer& pic, SourceRect src, int w, int h, double degrees, bool flipX,
-                  bool flipY, PixelBuffer& out, Tint tint) {
-    PixelRect dst{0, 0, w, h};
-    PixelRect box = RotatedBox(dst, degrees);
-    out.w = box.w;
-    out.h = box.h;
-    out.px.assign(static_cast<std::size_t>(box.w) * box.h, 0);
+void TintInto(const PixelBuffer& in, Tint tint, PixelBuffer& out) {
+    out.w = in.w;
+    out.h = in.h;
+    out.px.resize(in.px.size());
     switch (ModeOf(tint)) {
     case Mode::Plain:
-        TurnInto<Mode::Plain>(pic, src, dst, degrees, flipX, flipY, tint, box, out);
+        std::copy(in.px.begin(), in.px.end(), out.px.begin());
         break;
     case Mode::Fade:
-        TurnInto<Mode::Fade>(pic, src, dst, degrees, flipX, flipY, tint, box, out);
+        TintPixels<Mode::Fade>(in.px.data(), out.px.data(), in.px.size(), tint);
         break;
     case Mode::Tint:
-        TurnInto<Mode::Tint>(pic, src, dst, degrees, flipX, flipY, tint, box, out);
+        TintPixels<Mode::Tint>(in.px.data(), out.px.data(), in.px.size(), tint);
         break;
     }
-    Seal(out);
-    return box;
+    // Tinting only ever clears pixels: what was clear stays so, and nothing reaches farther.
+    out.spans = in.spans;
+    out.reach = in.reach;
+    out.opaque = in.opaque && tint.a == 255;
 }
 
 } // namespace mb::sdl

@@ -48,12 +48,15 @@ PixelRect RotatedBox(const PixelRect& dst, double degrees);
 // A box around everything CopyRotated paints of `src` onto `dst` at any angle, from the
 // picture's reach: the whole of dst's turned box where that is unknown or src is only a part.
 PixelRect TurnedReach(const PixelBuffer& pic, SourceRect src, const PixelRect& dst);
-// The pixels CopyRotated lays down for a w x h rectangle at the origin: `out` gets the returned
-// box (relative to that rectangle's top-left), each pixel the picture's own, tinted, or 0 where
-// the picture isn't. Copied 1:1 to the box moved by a rectangle's position, with the tint given
-// here or (made untinted) at the copy, it paints exactly what CopyRotated paints there.
+// The pixels CopyRotated lays down for a w x h rectangle at the origin, untinted: `out` gets the
+// returned box (relative to that rectangle's top-left), each pixel the picture's own or 0 where
+// the picture isn't. Copied 1:1 to the box moved by a rectangle's position, with a tint, it
+// paints exactly what CopyRotated paints for that rectangle.
 PixelRect Rotated(const PixelBuffer& pic, SourceRect src, int w, int h, double degrees, bool flipX,
-                  bool flipY, PixelBuffer& out, Tint tint = {});
+                  bool flipY, PixelBuffer& out);
+// `in` with the tint applied to every pixel, sealed: copied untinted, it paints what `in` copied
+// with the tint paints.
+void TintInto(const PixelBuffer& in, Tint tint, PixelBuffer& out);
 
 class Compositor {
 public:

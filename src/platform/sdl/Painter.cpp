@@ -31,8 +31,8 @@ constexpr int kBackdropUnusedFrames = 120;
 // Turned pictures kept: up to this size each (a colour-change ring is about 150 x 150), this
 // much in all.
 constexpr long long kTurnedMaxArea = 320 * 320;
-constexpr std::size_t kTurnedBudget = 4u << 20;
-constexpr std::uint64_t kTurnedKeptFrames = 3;
+constexpr std::size_t kTurnedBudget = 6u << 20;
+constexpr std::uint64_t kTurnedKeptFrames = 2;
 // The pixel memory of this many turned pictures let go is kept for the next ones.
 constexpr std::size_t kSpareTurned = 16;
 // A repaint goes band by band, each about this many pixels (128 KB: well inside a core's own
@@ -356,7 +356,8 @@ void Painter::Draw(const Blit& b) {
 
 void Painter::DrawTurned(const Blit& b) {
     // Effects started together turn alike (a sweep's rings, a column's explosions, whatever their
-    // colour): the picture is turned once for all of them and copied, tinted, as it stands.
+    // colour): the picture is turned once for all of them, tinted once for each tint (they fade
+    // alike too), and copied as it stands.
     std::uint64_t key = Hasher()
                             .Add(b.serial)
                             .Add(b.src)
@@ -375,17 +376,40 @@ void Painter::DrawTurned(const Blit& b) {
         }
         it = turned_.try_emplace(key).first;
         Turned& t = it->second;
-        if (!spareTurned_.empty()) { // its memory is already the process's (no fresh pages to fault in)
-            t.pic.px = std::move(spareTurned_.back());
-            spareTurned_.pop_back();
-        }
+        TakeSpare(t.pic);
         t.box = Rotated(*b.pic, b.src, b.dst.w, b.dst.h, b.angle, b.flipX, b.flipY, t.pic);
         turnedBytes_ += t.pic.bytes();
     }
-    Turned& t = it->second;
-    t.seen = paintFrame_;
-    out_.Copy(t.pic, {0, 0, t.pic.w, t.pic.h}, {b.dst.x + t.box.x, b.dst.y + t.box.y, t.box.w, t.box.h},
-              b.tint);
+    it->second.seen = paintFrame_;
+    const Turned* t = &it->second;
+    PixelRect box{b.dst.x + t->box.x, b.dst.y + t->box.y, t->box.w, t->box.h};
+    if (b.tint.identity()) {
+        out_.Copy(t->pic, {0, 0, t->pic.w, t->pic.h}, box, b.tint);
+        return;
+    }
+    std::uint64_t tintedKey = Hasher().Add(key).Add(b.tint).value();
+    auto tt = turned_.find(tintedKey);
+    if (tt == turned_.end()) {
+        if (turnedBytes_ > kTurnedBudget) {
+            out_.Copy(t->pic, {0, 0, t->pic.w, t->pic.h}, box, b.tint);
+            return;
+        }
+        Turned made;
+        TakeSpare(made.pic);
+        TintInto(t->pic, b.tint, made.pic);
+        made.box = t->box;
+        turnedBytes_ += made.pic.bytes();
+        tt = turned_.emplace(tintedKey, std::move(made)).first; // `t` may move: not used after
+    }
+    tt->second.seen = paintFrame_;
+    out_.Copy(tt->second.pic, {0, 0, tt->second.pic.w, tt->second.pic.h}, box, Tint{});
+}
+
+void Painter::TakeSpare(PixelBuffer& pic) {
+    // Memory already the process's: no fresh pages to fault in.
+    if (spareTurned_.empty()) return;
+    pic.px = std::move(spareTurned_.back());
+    spareTurned_.pop_back();
 }
 
 void Painter::EndPaint() {

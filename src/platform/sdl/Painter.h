@@ -120,6 +120,7 @@ private:
     void UpdateBackdrop(const Viewport& vp, Color background);
     void Draw(const Blit& b);
     void DrawTurned(const Blit& b);
+    void TakeSpare(PixelBuffer& pic);
     // After each painted frame: lets go of turned pictures no longer drawn.
     void EndPaint();
 
