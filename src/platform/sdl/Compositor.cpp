@@ -203,6 +203,31 @@ __attribute__((target("avx2"))) int StraightRowAvx2(std::uint32_t* dst, const st
     return x;
 }
 const bool kAvx2 = __builtin_cpu_supports("avx2");
+// A row of a turned picture sampled eight pixels at a time (every one of them inside the
+// picture): returns where it stopped, with (u, v) moved on to there.
+__attribute__((target("avx2"))) int TurnedRowAvx2(std::uint32_t* row, const std::uint32_t* pic, int stride,
+                                                  int x, int x1, std::int32_t& u, std::int32_t& v,
+                                                  std::int32_t du, std::int32_t dv) {
+    if (x1 - x < 8) return x;
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i us = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(du)));
+    __m256i vs = _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(dv)));
+    const __m256i stepU = _mm256_set1_epi32(8 * du), stepV = _mm256_set1_epi32(8 * dv);
+    const __m256i width = _mm256_set1_epi32(stride);
+    int n = 0;
+    for (; x + 8 <= x1; x += 8, ++n) {
+        __m256i at =
+            _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vs, 16), width), _mm256_srai_epi32(us, 16));
+        __m256i px = _mm256_i32gather_epi32(reinterpret_cast<const int*>(pic), at, 4);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), px);
+        us = _mm256_add_epi32(us, stepU);
+        vs = _mm256_add_epi32(vs, stepV);
+    }
+    u += 8 * n * du;
+    v += 8 * n * dv;
+    return x;
+}
+
 // Pixels tinted eight at a time (the same arithmetic as Apply); returns how many were done.
 __attribute__((target("avx2"))) std::size_t TintRowAvx2(const std::uint32_t* in, std::uint32_t* out,
                                                         std::size_t n, const Tint& t) {
@@ -573,15 +598,25 @@ PixelRect Rotated(const PixelBuffer& pic, SourceRect src, int w, int h, double d
     out.w = box.w;
     out.h = box.h;
     out.px.assign(static_cast<std::size_t>(box.w) * box.h, 0);
+    // Sealed as it is made: each row is clear outside the stretch the walk fills (rows it skips
+    // are clear through), and a turned picture is never taken as opaque.
+    out.spans.assign(static_cast<std::size_t>(box.h), 0);
+    out.opaque = false;
+    out.reach = -1;
     WalkRotated(pic, src, dst, degrees, flipX, flipY, box,
                 [&](int y, int x0, int x1, const std::uint32_t* origin, std::int32_t u, std::int32_t v,
                     std::int32_t du, std::int32_t dv) {
                     std::uint32_t* row =
                         out.px.data() + static_cast<std::ptrdiff_t>(y - box.y) * box.w - box.x;
-                    for (int x = x0; x < x1; ++x, u += du, v += dv)
+                    out.spans[static_cast<std::size_t>(y - box.y)] =
+                        static_cast<std::uint32_t>(x0 - box.x) | static_cast<std::uint32_t>(x1 - box.x) << 16;
+                    int x = x0;
+#if defined(MB_HAVE_AVX2_ROWS)
+                    if (kAvx2) x = TurnedRowAvx2(row, origin, pic.w, x0, x1, u, v, du, dv);
+#endif
+                    for (; x < x1; ++x, u += du, v += dv)
                         row[x] = origin[static_cast<std::ptrdiff_t>(v >> 16) * pic.w + (u >> 16)];
                 });
-    Seal(out);
     return box;
 }
 

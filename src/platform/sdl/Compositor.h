@@ -50,7 +50,7 @@ PixelRect RotatedBox(const PixelRect& dst, double degrees);
 PixelRect TurnedReach(const PixelBuffer& pic, SourceRect src, const PixelRect& dst);
 // The pixels CopyRotated lays down for a w x h rectangle at the origin, untinted: `out` gets the
 // returned box (relative to that rectangle's top-left), each pixel the picture's own or 0 where
-// the picture isn't. Copied 1:1 to the box moved by a rectangle's position, with a tint, it
+// the picture isn't, sealed (its reach unknown). Copied 1:1 to the box moved by a rectangle's position, with a tint, it
 // paints exactly what CopyRotated paints for that rectangle.
 PixelRect Rotated(const PixelBuffer& pic, SourceRect src, int w, int h, double degrees, bool flipX,
                   bool flipY, PixelBuffer& out);
