@@ -598,8 +598,8 @@ PixelRect Rotated(const PixelBuffer& pic, SourceRect src, int w, int h, double d
     out.w = box.w;
     out.h = box.h;
     out.px.assign(static_cast<std::size_t>(box.w) * box.h, 0);
-    // Sealed as it is made: each row is clear outside the stretch the walk fills (rows it skips
-    // are clear through), and a turned picture is never taken as opaque.
+    // Sealed as it is made: each row is clear outside the stretch the walk fills, trimmed (rows
+    // it skips are clear through), and a turned picture is never taken as opaque.
     out.spans.assign(static_cast<std::size_t>(box.h), 0);
     out.opaque = false;
     out.reach = -1;
@@ -608,14 +608,19 @@ PixelRect Rotated(const PixelBuffer& pic, SourceRect src, int w, int h, double d
                     std::int32_t du, std::int32_t dv) {
                     std::uint32_t* row =
                         out.px.data() + static_cast<std::ptrdiff_t>(y - box.y) * box.w - box.x;
-                    out.spans[static_cast<std::size_t>(y - box.y)] =
-                        static_cast<std::uint32_t>(x0 - box.x) | static_cast<std::uint32_t>(x1 - box.x) << 16;
                     int x = x0;
 #if defined(MB_HAVE_AVX2_ROWS)
                     if (kAvx2) x = TurnedRowAvx2(row, origin, pic.w, x0, x1, u, v, du, dv);
 #endif
                     for (; x < x1; ++x, u += du, v += dv)
                         row[x] = origin[static_cast<std::ptrdiff_t>(v >> 16) * pic.w + (u >> 16)];
+                    // Trimmed to the picture's own clear ends (a ring's outside).
+                    while (x0 < x1 && row[x0] == 0)
+                        ++x0;
+                    while (x1 > x0 && row[x1 - 1] == 0)
+                        --x1;
+                    out.spans[static_cast<std::size_t>(y - box.y)] =
+                        static_cast<std::uint32_t>(x0 - box.x) | static_cast<std::uint32_t>(x1 - box.x) << 16;
                 });
     return box;
 }
