@@ -150,8 +150,8 @@ if [ -n "$measure" ]; then
     }' "$work/stderr"
   grep "moonbrook-timing: caches" "$work/stderr" | tail -n 1 | sed 's/^moonbrook-timing: /                /' || true
   # MOONBROOK_STAMPS=FILE keeps every stamp of the run (each frame's pixels, build and paint).
-  [ -n "${MOONBROOK_STAMPS:-}" ] && grep "moonbrook-timing" "$work/stderr" >"$MOONBROOK_STAMPS"
-  exit
+  if [ -n "${MOONBROOK_STAMPS:-}" ]; then grep "moonbrook-timing" "$work/stderr" >"$MOONBROOK_STAMPS"; fi
+  exit 0
 fi
 
 start=$(ms)
