@@ -32,6 +32,7 @@ constexpr int kBackdropUnusedFrames = 120;
 // much in all.
 constexpr long long kTurnedMaxArea = 320 * 320;
 constexpr std::size_t kTurnedBudget = 6u << 20;
+// Kept this many painted frames after the last one that drew them.
 constexpr std::uint64_t kTurnedKeptFrames = 2;
 // The pixel memory of this many turned pictures let go is kept for the next ones.
 constexpr std::size_t kSpareTurned = 16;
