@@ -167,7 +167,7 @@ __attribute__((target("avx2"))) inline __m256i Over8(__m256i s, __m256i d) {
     return _mm256_or_si256(_mm256_add_epi8(s, _mm256_packus_epi16(dlo, dhi)),
                            _mm256_set1_epi32(static_cast<int>(0xff000000u)));
 }
-// Returns where it stopped: the rest (fewer than eight) is the caller's.
+// Returns where it stopped: the whole row, unless it is one pixel long (the caller's then).
 template <Mode M>
 __attribute__((target("avx2"))) int StraightRowAvx2(std::uint32_t* dst, const std::uint32_t* src, int x,
                                                     int x1, const Tint& t) {
