@@ -89,6 +89,16 @@ protected:
         r.sprite = {name};
         return r;
     }
+    // A line of text on a canvas of its own, as the head-up display's score is.
+    Text& ScoreLabel() {
+        Object& canvas = engine->CreateObject("Canvas");
+        canvas.AddComponent<Canvas>();
+        Object& label = engine->CreateObject("Score", &canvas);
+        label.AddComponent<Rect>().size = {300, 60};
+        auto& text = label.AddComponent<Text>();
+        text.fontSize = 40;
+        return text;
+    }
     void Frame() { engine->RunFrame(1.0 / 60); }
     // The window may be smaller than the logical screen (it fits the display): tests speak in
     // logical pixels and map them.
@@ -184,12 +194,7 @@ TEST_F(WindowTest, PartialRepaintsLeaveTheSamePictureAsAFullOne) {
     // Two that turn alike, as a sweep's rings do: the turned picture is made once for both.
     for (int i = 0; i < 2; ++i)
         moving.push_back(&Sprite("red", {-1.0f + 2.5f * i, 3.0f, 0}));
-    Object& canvas = engine->CreateObject("Canvas");
-    canvas.AddComponent<Canvas>();
-    Object& label = engine->CreateObject("Score", &canvas);
-    label.AddComponent<Rect>().size = {300, 60};
-    auto& text = label.AddComponent<Text>();
-    text.fontSize = 40;
+    Text& text = ScoreLabel();
     bool baked = false;
     for (int f = 0; f < 130; ++f) {
         // Things move, breathe, turn, fade and change text, a little each frame.
@@ -248,12 +253,7 @@ TEST_F(WindowTest, ChangesInPlaceShowAfterTheBoardHeldStill) {
     SpriteRenderer& a = Sprite("red", {-2, 0, 0});
     SpriteRenderer& b = Sprite("blue", {2, 0, 0});
     SpriteRenderer& c = Sprite("red", {0, 3, 0});
-    Object& canvas = engine->CreateObject("Canvas");
-    canvas.AddComponent<Canvas>();
-    Object& label = engine->CreateObject("Score", &canvas);
-    label.AddComponent<Rect>().size = {300, 60};
-    auto& text = label.AddComponent<Text>();
-    text.fontSize = 40;
+    Text& text = ScoreLabel();
     text.text = "100";
     struct Case {
         const char* what;
