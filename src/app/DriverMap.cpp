@@ -73,6 +73,7 @@ std::string MapDump(Engine& engine) {
     j += ",\"character\":" + std::to_string(character ? character->Number : 0);
     j += ",\"walking\":";
     j += map->WaypointsMover && map->WaypointsMover->isRunning() ? "true" : "false";
+    j += ",\"newestOpen\":" + std::to_string(map->NewestOpenLevel());
     if (map->WaypointsMover) {
         Vector3 p = map->WaypointsMover->gameObject().position();
         j += ",\"avatar\":[" + Num(p.x) + "," + Num(p.y) + "]";
@@ -87,7 +88,8 @@ std::string MapDump(Engine& engine) {
         if (!first) j += ",";
         first = false;
         j += "{\"number\":" + std::to_string(m->Number) + ",\"locked\":" + (m->IsLocked ? "true" : "false") +
-             ",\"stars\":" + std::to_string(m->StarsCount) + "}";
+             ",\"stars\":" + std::to_string(m->StarsCount) + (m->IsCurrent() ? ",\"current\":true" : "") +
+             (m->isShaking() ? ",\"shaking\":true" : "") + "}";
     }
     return j + "]}";
 }

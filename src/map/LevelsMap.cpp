@@ -9,6 +9,7 @@
 #include "platform/Render.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace mb {
@@ -16,11 +17,15 @@ namespace mb {
 namespace {
 // A press that travels this far (reference pixels) drags the map instead of tapping a marker.
 constexpr float kTapSlop = 24;
+// How far from the middle of the view (a share of its half height) a walking avatar may go
+// before the camera moves with it.
+constexpr float kFollowBand = 0.35f;
 } // namespace
 
 Event<const LevelReachedEventArgs&> LevelsMap::LevelSelected;
 Event<const LevelReachedEventArgs&> LevelsMap::LevelReached;
 LevelsMap* LevelsMap::_instance = nullptr;
+LevelsMap::QueuedWalk LevelsMap::_queuedWalk;
 std::unique_ptr<IMapProgressManager> LevelsMap::_mapProgressManager;
 
 IMapProgressManager& LevelsMap::ProgressManager() {
@@ -53,9 +58,42 @@ void LevelsMap::OnDisable() {
 }
 
 void LevelsMap::Reset() {
+    // A walk the map was left in the middle of ends where the map is shown anew.
+    if (WaypointsMover) WaypointsMover->Stop();
+    selectOnArrival_ = false;
     UpdateMapLevels();
     PlaceCharacterToLastUnlockedLevel();
+    StartQueuedWalk();
     SetCameraToCharacter();
+}
+
+void LevelsMap::WalkOnNextShow(int from, int to, bool select) {
+    _queuedWalk = {from, to, select};
+}
+
+int LevelsMap::NewestOpenLevel() const {
+    int newest = 0;
+    for (MapLevel* m : GetMapLevels())
+        if (!m->IsLocked) newest = std::max(newest, m->Number);
+    return newest;
+}
+
+// After a win the avatar walks on from the level it left (a level opened since the last showing
+// is walked to as well); a walk that cannot start leaves it at the newest open level.
+void LevelsMap::StartQueuedWalk() {
+    int newest = NewestOpenLevel();
+    QueuedWalk walk = _queuedWalk;
+    _queuedWalk = {};
+    if (walk.to == 0 && lastNewestOpen_ > 0 && newest > lastNewestOpen_)
+        walk = {lastNewestOpen_, newest, false};
+    lastNewestOpen_ = newest;
+    if (walk.to == 0 || TranslationType != TranslationType::Walk || !WaypointsMover) return;
+    MapLevel* from = GetLevel(walk.from);
+    MapLevel* to = GetLevel(walk.to);
+    if (!from || !to || from->IsLocked || to->IsLocked) return;
+    TeleportToLevelInternal(walk.from, true);
+    selectOnArrival_ = walk.select;
+    WalkToLevelInternal(walk.to);
 }
 
 // ---------------------------------------------------------------- markers
@@ -83,6 +121,14 @@ void LevelsMap::UpdateMapLevels() {
     IMapProgressManager& progress = ProgressManager();
     for (MapLevel* m : GetMapLevels())
         m->UpdateState(progress.LoadLevelStarsCount(m->Number), IsLevelLocked(m->Number));
+    MarkNewestOpenLevel();
+}
+
+// Gold marks progress, not the avatar: the newest open level wherever the avatar stands.
+void LevelsMap::MarkNewestOpenLevel() {
+    int newest = NewestOpenLevel();
+    for (MapLevel* m : GetMapLevels())
+        m->SetCurrent(m->Number == newest);
 }
 
 void LevelsMap::PlaceCharacterToLastUnlockedLevel() {
@@ -112,9 +158,7 @@ void LevelsMap::SetCameraToCharacter() {
 }
 
 void LevelsMap::SetCharacterLevel(MapLevel* level) {
-    if (CharacterLevel && CharacterLevel.get() != level) CharacterLevel->SetCurrent(false);
     CharacterLevel = level;
-    if (level) level->SetCurrent(true);
 }
 
 // ---------------------------------------------------------------- class-wide operations
@@ -225,6 +269,12 @@ void LevelsMap::WalkToLevelInternal(int number) {
         LevelsMap& map = *self.get();
         map.RaiseLevelReached(number);
         if (self && target) map.SetCharacterLevel(target.get());
+        // "Next" on the win popup: the level the avatar walked to is chosen as a tap would.
+        if (self && map.selectOnArrival_) {
+            map.selectOnArrival_ = false;
+            if (LevelSelected.size() > 0 && !IsLevelLocked(number))
+                LevelSelected.Raise(LevelReachedEventArgs(number));
+        }
     });
 }
 
@@ -257,6 +307,26 @@ void LevelsMap::SetStarsType(mb::StarsType starsType) {
 
 void LevelsMap::Update() {
     DeliverPointer();
+    FollowWalk();
+}
+
+// The camera keeps the walking avatar inside the middle of the view once it is in sight: a walk
+// that starts off-screen (to a marker the player scrolled to) walks into the view first.
+void LevelsMap::FollowWalk() {
+    if (!WaypointsMover || !WaypointsMover->isRunning()) return;
+    for (MapCamera* mc : engine().All<MapCamera>()) {
+        if (!mc->gameObject().activeInHierarchy() || !mc->Camera) continue;
+        Vector3 cam = mc->Camera->gameObject().position();
+        float half = mc->Camera->orthographicSize;
+        float y = WaypointsMover->gameObject().position().y;
+        if (std::fabs(y - cam.y) >= half) return;
+        float band = half * kFollowBand;
+        if (y > cam.y + band)
+            mc->SetPosition({cam.x, y - band});
+        else if (y < cam.y - band)
+            mc->SetPosition({cam.x, y + band});
+        return;
+    }
 }
 
 // The markers' pointer reactions: enter and leave as the marker under the pointer changes, press

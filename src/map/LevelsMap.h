@@ -55,6 +55,11 @@ public:
     static bool GetIsConfirmationEnabled();
     // The map of the current scene, if there is one.
     static LevelsMap* Current() { return _instance; }
+    // The next showing of the map walks the avatar from one level to another instead of placing
+    // it at the newest open level; with `select`, the level is chosen on arrival as if tapped.
+    static void WalkOnNextShow(int from, int to, bool select);
+    // The newest open level: the one the map marks as current.
+    int NewestOpenLevel() const;
 
     // --- design-time operations
     void SetStarsEnabled(bool bEnabled);
@@ -84,6 +89,9 @@ private:
     void ClearAllProgressInternal();
     void SetCharacterLevel(MapLevel* level);
     void DeliverPointer();
+    void MarkNewestOpenLevel();
+    void StartQueuedWalk();
+    void FollowWalk();
 
     static LevelsMap* _instance;
     static std::unique_ptr<IMapProgressManager> _mapProgressManager;
@@ -93,6 +101,16 @@ private:
     Ref<MapLevel> pressed_;
     Vector2 pressedAt_;
     bool dragged_ = false;
+
+    // A walk asked for the next showing, and the newest open level the last showing had (0
+    // before the first), so a level opened since is walked to rather than jumped to.
+    struct QueuedWalk {
+        int from = 0, to = 0;
+        bool select = false;
+    };
+    static QueuedWalk _queuedWalk;
+    int lastNewestOpen_ = 0;
+    bool selectOnArrival_ = false;
 };
 
 } // namespace mb

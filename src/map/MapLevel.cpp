@@ -1,6 +1,9 @@
 #include "map/MapLevel.h"
 
+#include "ads_audio/SoundBase.h"
 #include "platform/Engine.h"
+
+#include <cmath>
 
 #include <string>
 
@@ -19,6 +22,12 @@ void MapLevel::Awake() {
 
 void MapLevel::OnDisable() {
     RestoreScale();
+    // A shake cut short by leaving the map leaves the padlock upright.
+    if (shaking_) {
+        StopAllRoutines();
+        if (Lock) Lock->localRotation = 0;
+        shaking_ = false;
+    }
 }
 
 void MapLevel::UpdateState(int starsCount, bool isLocked) {
@@ -77,7 +86,29 @@ void MapLevel::OnMouseExit() {
 void MapLevel::OnMouseUpAsButton() {
     if (!LevelsMap::GetIsClickEnabled()) return;
     RestoreScale();
+    if (IsLocked) ShakeLock();
     LevelsMap::OnLevelSelected(Number);
+}
+
+void MapLevel::ShakeLock() {
+    if (SoundBase::Instance) SoundBase::Instance->Play("locked");
+    if (!Lock || shaking_) return;
+    StartRoutine(Shake());
+}
+
+// A few quick swings of the padlock about its shackle, dying away in under half a second.
+Routine MapLevel::Shake() {
+    constexpr float kLength = 0.42f, kSwings = 3, kDegrees = 22;
+    shaking_ = true;
+    const float rest = 0;
+    for (float t = 0; t < kLength; t += static_cast<float>(engine().time().deltaTime)) {
+        if (!Lock) co_return;
+        float fade = 1 - t / kLength;
+        Lock->localRotation = rest + kDegrees * fade * std::sin(t / kLength * kSwings * 2 * 3.14159265f);
+        co_await NextFrame();
+    }
+    if (Lock) Lock->localRotation = rest;
+    shaking_ = false;
 }
 
 } // namespace mb

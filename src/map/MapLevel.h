@@ -44,13 +44,19 @@ public:
     void OnMouseExit();
     void OnMouseUpAsButton();
 
+    // A tap on a locked marker: its padlock shakes and a dull knock plays.
+    void ShakeLock();
+    bool isShaking() const { return shaking_; }
+
 private:
+    Routine Shake();
     void RestoreScale();
     void RefreshPicture();
 
     Vector3 _originalScale{1, 1, 1};
     bool _isScaled = false;
     bool isCurrent_ = false;
+    bool shaking_ = false;
 };
 
 } // namespace mb

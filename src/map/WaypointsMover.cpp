@@ -97,4 +97,10 @@ float WaypointsMover::GetPartPassTime(int targetInd) const {
     return Path->GetLength((targetInd - (_isForwardDirection ? 1 : 0) + n) % n) / Speed;
 }
 
+void WaypointsMover::Stop() {
+    _isRunning = false;
+    _finishedAction = nullptr;
+    _splineT = 0;
+}
+
 } // namespace mb

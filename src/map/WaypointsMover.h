@@ -21,6 +21,8 @@ public:
     // while a walk is under way; a point that is not on the path starts no walk (logged).
     void Move(const Object* from, const Object* to, std::function<void()> finishedAction);
     bool isRunning() const { return _isRunning; }
+    // Drops a walk under way without calling its action (the map was left mid-walk).
+    void Stop();
 
 private:
     void TakeNextWaypoint();

@@ -42,6 +42,7 @@ constexpr ClipField kSoundBank[] = {
     {"appearPackage", 0},
     {"destroyPackage", 0},
     {"colorBombExpl", 0},
+    {"locked", 0},
 };
 
 // The mixer's own rate. Music rendered at half the rate would need resampling on the main thread

@@ -210,8 +210,9 @@ void BuildMap(Engine& e, Object& levelsMap, LevelManager& lm) {
     auto& mover = character.AddComponent<WaypointsMover>();
     mover.Path = &path;
     mover.Speed = 4;
-    // The fox stands beside the marker, its lantern towards the number.
-    SpriteObject(e, character, "Avatar", "avatar", {1.05f, 1.05f}, kAvatar, {-0.66f, 0.42f, 0});
+    // The fox stands beside the marker, its lantern towards the number, clear of the marker's
+    // star arc.
+    SpriteObject(e, character, "Avatar", "avatar", {1.05f, 1.05f}, kAvatar, {-1.02f, 0.02f, 0});
 
     // The camera may look at every stretch and nothing beyond them.
     auto& mapCamera = lm.gameObject().AddComponent<MapCamera>();
@@ -228,7 +229,7 @@ void BuildMap(Engine& e, Object& levelsMap, LevelManager& lm) {
     auto& map = levelsMap.AddComponent<LevelsMap>();
     map.IsGenerated = !numbers.empty();
     map.WaypointsMover = &mover;
-    map.TranslationType = TranslationType::Teleportation;
+    map.TranslationType = TranslationType::Walk;
     map.IsClickEnabled = true;
     map.IsConfirmationEnabled = false;
     map.StarsEnabled = true;

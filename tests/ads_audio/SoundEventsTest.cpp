@@ -41,6 +41,7 @@ struct Scenario {
     const char* level; // the text of level 1
     const char* start; // profile and start-up lines; their sounds are dropped
     std::vector<Step> steps;
+    const char* level2 = nullptr; // the text of level 2, for a map with a locked marker
 };
 
 #define PLAY "pref set OpenLevel int 1\npref set OpenLevelTest int 1\nstate Playing\n"
@@ -221,6 +222,11 @@ const Scenario kScenarios[] = {
       {"the level started from it", "select 1\nframes 40\nui MenuPlay Play\nstate Playing", {"click"}},
       {"the pause popup", "key Escape", {"swish[0]"}, R"("popups":["MenuPause"])"},
       {"it is closed", "frames 40\nui MenuPause CloseMenu", {"click", "swish[1]"}}}},
+    {"LockedMarker",
+     OPEN_LEVEL("0/20"),
+     "frames 30\n",
+     {{"a tap on a locked marker", "select 2", {"locked"}, nullptr, {"swish[0]"}}},
+     OPEN_LEVEL("0/20")},
     {"LifeTimer",
      OPEN_LEVEL("0/20"),
      "pref set Lauched int 1\npref set Lifes int 4\npref set Gems int 200\nframes 30\n",
@@ -295,6 +301,7 @@ protected:
 TEST_P(SoundEvents, EachClipSoundsInTheDumpRightAfterItsEvent) {
     const Scenario& sc = GetParam();
     WriteLevel(1, sc.level);
+    if (sc.level2) WriteLevel(2, sc.level2);
     Run(sc.start);
     Dump();
     for (const Step& step : sc.steps) {

@@ -6,6 +6,7 @@
 #include "map/MapProgressManager.h"
 #include "platform/UI.h"
 
+#include <cmath>
 #include <map>
 
 namespace mb {
@@ -99,18 +100,37 @@ TEST_F(MapProgress, ClearAllProgressForgetsEveryLevel) {
 }
 
 TEST_F(MapProgress, TapOnLockedMarkerRaisesNothingAndStays) {
-    StartWithStars({{1, 1}});
-    Listener selected(LevelsMap::LevelSelected), reached(LevelsMap::LevelReached);
-    Run("select 4");
-    EXPECT_TRUE(selected.numbers.empty());
-    EXPECT_TRUE(reached.numbers.empty());
-    EXPECT_TRUE(LogHas("Can't jump to locked level number 4."));
-    EXPECT_EQ(CharacterNumber(), 2);
-    EXPECT_EQ(engine->settings().GetInt("OpenLevel"), 0);
+    for (TranslationType mode : {TranslationType::Teleportation, TranslationType::Walk}) {
+        SCOPED_TRACE(ToString(mode));
+        Make(1);
+        StartWithStars({{1, 1}});
+        map().TranslationType = mode;
+        Listener selected(LevelsMap::LevelSelected), reached(LevelsMap::LevelReached);
+        Run("dump\nselect 4");
+        EXPECT_TRUE(selected.numbers.empty());
+        EXPECT_TRUE(reached.numbers.empty());
+        EXPECT_TRUE(LogHas(mode == TranslationType::Walk ? "Can't go to locked level number 4."
+                                                         : "Can't jump to locked level number 4."));
+        EXPECT_EQ(CharacterNumber(), 2);
+        EXPECT_FALSE(map().WaypointsMover->isRunning());
+        EXPECT_EQ(engine->settings().GetInt("OpenLevel"), 0);
+        // The player is told: the padlock swings and knocks, then comes to rest upright.
+        EXPECT_TRUE(marker(4).isShaking());
+        bool knocked = false;
+        for (auto& sound : engine->TakeNewSounds())
+            knocked = knocked || sound.name == "locked";
+        EXPECT_TRUE(knocked);
+        Run("frames 3");
+        EXPECT_NE(marker(4).Lock->localRotation, 0.0f);
+        Run("wait 0.6");
+        EXPECT_FALSE(marker(4).isShaking());
+        EXPECT_EQ(marker(4).Lock->localRotation, 0.0f);
+    }
 }
 
 TEST_F(MapProgress, TapOnOpenMarkerSelectsItAndTheAvatarJumps) {
     StartWithStars({{1, 1}, {2, 1}, {3, 1}});
+    map().TranslationType = TranslationType::Teleportation;
     Listener selected(LevelsMap::LevelSelected), reached(LevelsMap::LevelReached);
     Run("select 2");
     EXPECT_EQ(selected.numbers, std::vector<int>{2});
@@ -146,8 +166,9 @@ TEST_F(MapProgress, WalkRequestedDuringAWalkIsIgnored) {
     ASSERT_TRUE(engine->RunUntil([&] { return !map().WaypointsMover->isRunning(); }, 20));
     EXPECT_EQ(reached.numbers, std::vector<int>{2});
     EXPECT_EQ(CharacterNumber(), 2);
-    EXPECT_EQ(marker(2).gameObject().GetComponent<SpriteRenderer>()->sprite.name, "marker_current");
-    EXPECT_EQ(marker(7).gameObject().GetComponent<SpriteRenderer>()->sprite.name, "marker_open");
+    // Gold marks the newest open level, not where the avatar went.
+    EXPECT_EQ(marker(2).gameObject().GetComponent<SpriteRenderer>()->sprite.name, "marker_open");
+    EXPECT_EQ(marker(7).gameObject().GetComponent<SpriteRenderer>()->sprite.name, "marker_current");
     // A curved walk may stop a hair short; the next showing of the map places it exactly.
     EXPECT_NEAR(AvatarPosition().x, marker(2).PathPivot->position().x, 0.2f);
     EXPECT_NEAR(AvatarPosition().y, marker(2).PathPivot->position().y, 0.2f);
@@ -314,7 +335,17 @@ TEST_F(LongMap, SelectScrollsAFarMarkerIntoViewLikeAPlayer) {
     Listener selected(LevelsMap::LevelSelected);
     Run("select 1");
     EXPECT_EQ(selected.numbers, std::vector<int>{1});
-    EXPECT_LT(cam.gameObject().position().y, highY);
+    float viewY = cam.gameObject().position().y;
+    EXPECT_LT(viewY, highY);
+    // The avatar walks down into the view the player scrolled to; the view waits for it there
+    // and ends on the marker it arrives at.
+    Run("frames 30");
+    EXPECT_EQ(cam.gameObject().position().y, viewY);
+    ASSERT_TRUE(engine->RunUntil([&] { return !map().WaypointsMover->isRunning(); }, 60));
+    EXPECT_EQ(CharacterNumber(), 1);
+    EXPECT_LE(cam.gameObject().position().y, viewY);
+    float half = cam.orthographicSize;
+    EXPECT_LT(std::fabs(AvatarPosition().y - cam.gameObject().position().y), half);
 }
 
 } // namespace

@@ -130,6 +130,7 @@ const ClipCase kEffects[] = {
     {"appearPackage", 0.15, 0.6},
     {"destroyPackage", 0.1, 0.6},
     {"colorBombExpl", 0.4, 1.5},
+    {"locked", 0.1, 0.4},
 };
 
 const ClipCase kMusic[] = {{"music0", 30.0, 60.0}, {"music1", 30.0, 60.0}};

@@ -43,6 +43,7 @@ const std::pair<const char*, int> kBankTable[] = {
     {"appearPackage", 0},
     {"destroyPackage", 0},
     {"colorBombExpl", 0},
+    {"locked", 0},
 };
 
 std::string Read(const fs::path& file) {
