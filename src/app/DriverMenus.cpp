@@ -75,6 +75,7 @@ const std::map<std::string, Call>& DirectHandlers() {
         {"CloseMenu", NoArg(&AnimationManager::CloseMenu)},
         {"Play", NoArg(&AnimationManager::Play)},
         {"Next", NoArg(&AnimationManager::Next)},
+        {"Retry", NoArg(&AnimationManager::Retry)},
         {"BackToMap", NoArg(&AnimationManager::BackToMap)},
         {"PlayTutorial", NoArg(&AnimationManager::PlayTutorial)},
         {"Info", NoArg(&AnimationManager::Info)},

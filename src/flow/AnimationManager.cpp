@@ -4,6 +4,7 @@
 #include "ads_audio/SoundBase.h"
 #include "flow/BoostIcon.h"
 #include "flow/LevelManager.h"
+#include "map/LevelsMap.h"
 #include "platform/Animation.h"
 #include "platform/Engine.h"
 #include "platform/UI.h"
@@ -16,6 +17,9 @@
 namespace mb {
 
 namespace {
+
+// Seconds between the last star of the win popup and the interstitial.
+constexpr double kAdAfterStars = 0.8;
 
 void Show(Object& root, const std::string& path, bool show) {
     if (Object* o = root.Find(path)) o->SetActive(show);
@@ -87,6 +91,7 @@ void AnimationManager::OnEnable() {
     } else if (PopupIsNamed("MenuComplete")) {
         for (int i = 1; i <= 3; ++i)
             Show(self, "Image/Star" + std::to_string(i), false);
+        if (LevelManager* lm = LevelManager::THIS) adPending_ = lm->gameStatus() == GameState::Win;
     }
     // Rewarded videos are not offered, so their buttons stay hidden while a popup shows.
     Show(self, "Image/Video", false);
@@ -172,6 +177,15 @@ Routine AnimationManager::ShowStars(int count) {
         PlaySound("star[" + std::to_string(i - 1) + "]");
         co_await WaitSeconds(0.5);
     }
+    // The last star's sound rings out and the player sees the result before the ad comes up.
+    co_await WaitSeconds(kAdAfterStars);
+    ShowLevelEndAd();
+}
+
+void AnimationManager::ShowLevelEndAd() {
+    if (!adPending_) return;
+    adPending_ = false;
+    if (LevelManager* lm = LevelManager::THIS) lm->ShowAdsOnLevelEnd();
 }
 
 Routine AnimationManager::CountScore(int score) {
@@ -195,6 +209,7 @@ void AnimationManager::CloseMenu() {
             if (Object* over = lm->FindPopup("MenuGameOver")) over->SetActive(true);
         gameObject().SetActive(false);
     }
+    if (PopupIsNamed("MenuComplete")) ShowLevelEndAd();
     if (lm && (PopupIsNamed("MenuComplete") || PopupIsNamed("MenuFailed"))) lm->gameStatus(GameState::Map);
     if (lm && engine().app().loadedScene() == "game" && lm->gameStatus() == GameState::Pause)
         lm->gameStatus(GameState::WaitAfterClose);
@@ -249,7 +264,22 @@ void AnimationManager::Play() {
 
 void AnimationManager::Next() {
     PlaySoundButton();
+    // From the win popup the avatar walks on to the next level, whose pre-play popup then opens.
+    if (LevelManager* lm = LevelManager::THIS; lm && PopupIsNamed("MenuComplete"))
+        LevelsMap::WalkOnNextShow(lm->currentLevel, lm->currentLevel + 1, true);
     CloseMenu();
+}
+
+// The failed level again: back on the map with its pre-play popup open.
+void AnimationManager::Retry() {
+    PlaySoundButton();
+    LevelManager* lm = LevelManager::THIS;
+    PlaySound("swish[1]");
+    gameObject().SetActive(false);
+    if (!lm) return;
+    lm->gameStatus(GameState::Map);
+    if (InitScript::Instance && lm->gameStatus() == GameState::Map)
+        InitScript::Instance->ChooseLevel(lm->currentLevel);
 }
 
 void AnimationManager::BackToMap() {

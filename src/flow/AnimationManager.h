@@ -34,6 +34,7 @@ public:
     void CloseMenu();
     void Play();
     void Next();
+    void Retry();
     void BackToMap();
     void PlayTutorial();
     void Info();
@@ -67,7 +68,11 @@ private:
     void FillGemsShop();
     void ShowResultMarks();
     void PlayClosingCard();
+    void ShowLevelEndAd();
     bool PopupIsNamed(std::string_view name) const { return popupName() == name; }
+
+    // The win's interstitial waits for the result popup's stars (or for the popup to close).
+    bool adPending_ = false;
 };
 
 } // namespace mb

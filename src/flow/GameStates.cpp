@@ -67,7 +67,7 @@ void LevelManager::gameStatus(GameState value) {
         StartPreWinAnimations();
         break;
     case GameState::Win:
-        ShowAdsOnLevelEnd();
+        // The interstitial follows the result popup's stars (AnimationManager).
         ShowPopup("MenuComplete");
         PlaySound("complete[1]");
         break;

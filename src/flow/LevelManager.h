@@ -219,6 +219,9 @@ public:
     void SaveItemsSnapshot();
     void LoadItemsSnapshot();
 
+    // An interstitial may show (the win popup asks once its stars have played out).
+    void ShowAdsOnLevelEnd();
+
 private:
     // Links to the other subsystems, each in the file of the subsystem it reaches (see
     // flow/Links.cpp for the ones whose subsystem has not landed yet).
@@ -226,7 +229,6 @@ private:
     void PlayMusic(int track);            // music player: stop, loop, track, play
     void AfterMapEntered();               // the rating prompt
     void OnPlayingEntered();              // the move-hint finder starts its check
-    void ShowAdsOnLevelEnd();             // an interstitial may show
     void StartPreWinAnimations();         // the pre-win sequence
     void OnLevelScreenEntered();          // the profile notes the moment the level screen opened
     void SetMapScrolling(bool enabled);   // the map camera's scrolling

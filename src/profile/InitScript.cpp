@@ -194,10 +194,14 @@ void InitScript::OnLevelClicked(const LevelReachedEventArgs& args) {
     if (Object* global = engine().FindRoot("CanvasGlobal"))
         for (const char* name : {"MenuPlay", "GemsShop", "LiveShop"})
             if (Object* p = global->Find(name); p && p->activeSelf()) return;
-    engine().settings().SetInt("OpenLevel", args.Number());
+    ChooseLevel(args.Number());
+}
+
+void InitScript::ChooseLevel(int number) {
+    engine().settings().SetInt("OpenLevel", number);
     engine().settings().Flush();
     if (LevelManager::THIS) LevelManager::THIS->LoadLevel();
-    openLevel = args.Number();
+    openLevel = number;
     if (Object* global = engine().FindRoot("CanvasGlobal"))
         if (Object* p = global->Find("MenuPlay")) p->SetActive(true);
 }

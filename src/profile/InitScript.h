@@ -83,6 +83,8 @@ public:
     static std::string ScoreKey(int number);
     // --- level choice (a handler of the map's LevelSelected)
     void OnLevelClicked(const LevelReachedEventArgs& args);
+    // Stores the level as the one to play and opens its pre-play popup "MenuPlay".
+    void ChooseLevel(int number);
     // The current local date-time as stored in "DateOfExit".
     std::string NowText() const;
 

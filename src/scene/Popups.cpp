@@ -292,6 +292,9 @@ void BuildMenuFailed(Ui& ui, Object& global) {
         ui.Pic(p.panel, "TargetUnCheck" + k, "button_close", 190, y, 80, 80);
     }
     ui.Btn(
+        p.panel, "Retry", "button_blue", 0, 125, 380, 110, "Retry", "", [menu] { menu->Retry(); }, "Retry",
+        50);
+    ui.Btn(
         p.panel, "Play", "button_green", 0, 250, 380, 118, "Play", "", [menu] { menu->Play(); }, "Continue",
         50);
 }

@@ -60,7 +60,8 @@ TEST_F(Ads, AWinShowsTheLoadedInterstitialAndTheNextEndWaitsForAFreshLoad) {
     Run("wait 1");
     ASSERT_TRUE(ads().interstitial()->IsLoaded());
     EndLevel(GameState::Win);
-    EXPECT_EQ(shown(), 1);
+    EXPECT_EQ(shown(), 0) << "the win popup's stars play out first";
+    ASSERT_TRUE(engine->RunUntil([&] { return shown() == 1; }, 3));
     // The card closed at once (headless); the fresh interstitial is still loading.
     EndLevel(GameState::GameOver);
     EXPECT_EQ(shown(), 1);
@@ -76,6 +77,7 @@ TEST_F(Ads, TheNextInterstitialIsRequestedOnlyWhenTheShownOneCloses) {
     PlayLevel(1);
     Run("wait 1");
     EndLevel(GameState::Win);
+    Run("wait 3");
     EXPECT_EQ(shown(), 1);
     ASSERT_TRUE(card.pending);
     Run("wait 2");
