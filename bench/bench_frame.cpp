@@ -1,5 +1,6 @@
-// The cost of one headless frame of the level screen with a full 9 × 9 board (every cell with
-// obstacles and their children), and of loading and building a 9 × 9 level.
+// The cost of one headless frame of the level screen with a full 9 × 9 board at rest (every cell
+// with obstacles and their children), and of loading and building a 9 × 9 level. The frames of
+// swaps and sweeps are measured in bench_match.
 #include "flow/LevelManager.h"
 #include "platform/Engine.h"
 #include "platform/headless/HeadlessBackend.h"
