@@ -91,25 +91,22 @@ struct Game {
     }
 };
 
-// The search ends without a move (the level then reshuffles), over the dearest board there is.
-void BM_HintSearchWithoutMove(benchmark::State& state) {
+// One hint search that ends without a move (the level then reshuffles).
+void HintSearch(benchmark::State& state, void (Game::*place)()) {
     Game g;
-    g.PlaceBoardWithNearPairs();
+    (g.*place)();
     AI& ai = *AI::THIS;
     if (ai.FindMove()) state.SkipWithError("the board has a move");
     for (auto _ : state)
         benchmark::DoNotOptimize(ai.FindMove());
 }
+// Over the dearest board there is, and over the cheapest for comparison.
+void BM_HintSearchWithoutMove(benchmark::State& state) {
+    HintSearch(state, &Game::PlaceBoardWithNearPairs);
+}
 BENCHMARK(BM_HintSearchWithoutMove)->Unit(benchmark::kMicrosecond);
-
-// The same over the cheapest board without a move, for comparison.
 void BM_HintSearchWithoutNearPairs(benchmark::State& state) {
-    Game g;
-    g.PlaceBoardWithoutNearPairs();
-    AI& ai = *AI::THIS;
-    if (ai.FindMove()) state.SkipWithError("the board has a move");
-    for (auto _ : state)
-        benchmark::DoNotOptimize(ai.FindMove());
+    HintSearch(state, &Game::PlaceBoardWithoutNearPairs);
 }
 BENCHMARK(BM_HintSearchWithoutNearPairs)->Unit(benchmark::kMicrosecond);
 
