@@ -3,11 +3,17 @@
 // playtest's workers report what it did.
 #include "Bot.h"
 #include "Playtest.h"
+#include "app/Driver.h"
+#include "flow/LevelManager.h"
+#include "platform/Engine.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "scene/GameScene.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace mb::bot {
 namespace {
@@ -113,7 +119,7 @@ TEST_F(BotGame, WorkersPlayAndSlowOnesAreStopped) {
     Write(1, Level("MODE 0\nSIZE 7/7\nLIMIT 0/5\nCOLOR LIMIT 5\nSTARS 100/200/300\n", 7, 7));
     Write(2, Level("MODE 0\nSIZE 7/7\nLIMIT 1/100000\nCOLOR LIMIT 5\nSTARS 100/200/300\n", 7, 7));
     const std::vector<GameResult> r =
-        playtest::RunWorkers(MOONBROOK_PLAYTEST_EXE, dir_, {{1, 3}, {2, 3}}, 2, 0.5, 2.0);
+        playtest::RunWorkers(MOONBROOK_PLAYTEST_EXE, dir_, {{1, 3}, {2, 3, Strength::Goal, 0.5}}, 2, 2.0);
     ASSERT_EQ(r.size(), 2u);
     EXPECT_EQ(r[0].outcome, Outcome::Won) << r[0].error;
     EXPECT_EQ(r[0].moves, 5);
@@ -124,6 +130,110 @@ TEST_F(BotGame, WorkersPlayAndSlowOnesAreStopped) {
     const bool stopped = r[1].error.find("stopped after 2 s") != std::string::npos ||
                          r[1].error.find("did not end within 1200 s of game time") != std::string::npos;
     EXPECT_TRUE(stopped) << r[1].error;
+}
+
+// Every strength plays a level to its end through the game; the stronger ones meet the goal.
+TEST_F(BotGame, EveryStrengthPlaysToTheEnd) {
+    Write(1, Level("MODE 3\nSIZE 7/7\nLIMIT 0/30\nCOLOR LIMIT 4\nSTARS 100/200/300\n", 7, 7, "20"));
+    for (Strength strength : kStrengths) {
+        BotOptions options;
+        options.strength = strength;
+        const GameResult r = Play(1, options);
+        ASSERT_NE(r.outcome, Outcome::Error) << ToString(strength) << ": " << r.error;
+        EXPECT_EQ(r.strength, strength);
+        if (strength != Strength::Random) {
+            EXPECT_EQ(r.outcome, Outcome::Won) << ToString(strength);
+        }
+    }
+}
+
+// The bot's model of the board against the game: on many random boards (plain items, specials
+// and colour bombs, over blocks and wires), every swap the model takes the game takes, and every
+// one it turns down the game turns down.
+TEST_F(BotGame, ModelAcceptsTheSwapsTheGameAccepts) {
+    Write(1, "MODE 0\nSIZE 7/6\nLIMIT 0/900\nCOLOR LIMIT 5\nSTARS 100/200/300\n"
+             "10 10 13 10 10 20 10\n10 20 10 10 23 10 10\n10 10 10 50 10 10 13\n"
+             "13 10 10 10 10 10 10\n10 10 20 10 13 10 10\n10 10 10 10 10 20 10\n");
+    Random random(11);
+    auto token = [&] {
+        const int roll = random.Range(0, 100);
+        const std::string colour = std::to_string(random.Range(0, 5));
+        if (roll < 4) return std::string("B");
+        if (roll < 10) return colour + "H";
+        if (roll < 16) return colour + "V";
+        if (roll < 21) return colour + "P";
+        return colour;
+    };
+    int checked = 0, accepted = 0;
+    // Moves break the wires and blocks, so every few boards the level starts afresh.
+    for (std::uint64_t game = 1; game <= 8; ++game) {
+        Engine engine(std::make_unique<HeadlessBackend>(),
+                      std::make_unique<ManualClock>(DateTime{2030, 1, 1, 12, 0, 0}), game);
+        engine.resources().SetAssetFolder(Resources::FindAssetFolder(nullptr));
+        engine.resources().SetOverride("Levels", dir_);
+        const fs::path data = dir_ / ("data" + std::to_string(game));
+        fs::create_directories(data);
+        engine.app().dataFolder = data;
+        engine.settings().Open(data);
+        RegisterGameScene(engine);
+        std::ostringstream log;
+        Driver driver(
+            engine, [&] { engine.LoadSceneNow("game"); }, log);
+        driver.seed = game;
+        for (const char* line :
+             {"pref set OpenLevel int 1", "pref set OpenLevelTest int 1", "state Playing 60", "settle"})
+            ASSERT_FALSE(driver.Execute(line)) << line;
+        for (int round = 0; round < 5; ++round) {
+            // A random board with no line on it yet: the game matches lines only after a move.
+            std::vector<std::string> rows;
+            Board placed = ReadBoard(*LevelManager::THIS);
+            for (int r = 0; r < placed.rows(); ++r) {
+                std::string row;
+                for (int c = 0; c < placed.cols(); ++c) {
+                    std::string t = ".";
+                    placed.at(c, r).piece.reset();
+                    if (placed.at(c, r).TakesItems())
+                        for (int tries = 0; tries < 50; ++tries) {
+                            t = token();
+                            placed.at(c, r).piece = Board::Parse({t})->at(0, 0).piece;
+                            if (RunAt(placed, c, r) == 0) break;
+                        }
+                    row += (c ? " " : "") + t;
+                }
+                rows.push_back(row);
+            }
+            std::vector<Move> tries;
+            const std::vector<Move> yes = AcceptedMoves(placed);
+            for (std::size_t i = 0; i < yes.size() && i < 2; ++i)
+                tries.push_back(yes[static_cast<std::size_t>(random.Range(0, static_cast<int>(yes.size())))]);
+            for (int i = 0; i < 2; ++i) {
+                const int c = random.Range(0, 6), r = random.Range(0, 5);
+                tries.push_back({c, r, c + (i == 0), r + (i == 1)});
+            }
+            for (const Move& m : tries) {
+                ASSERT_FALSE(driver.Execute("board"));
+                for (const std::string& row : rows)
+                    ASSERT_FALSE(driver.Execute(row));
+                ASSERT_FALSE(driver.Execute("end"));
+                // The obstacles as the last swap left them, the items as placed.
+                Board now = ReadBoard(*LevelManager::THIS);
+                const int before = LevelManager::THIS->moveID;
+                ASSERT_FALSE(driver.Execute("swap " + std::to_string(m.col) + " " + std::to_string(m.row) +
+                                            " " + std::to_string(m.toCol) + " " + std::to_string(m.toRow)));
+                ASSERT_FALSE(driver.Execute("settle 60"));
+                const bool taken = LevelManager::THIS->moveID != before;
+                EXPECT_EQ(Accepts(now, m), taken) << "game " << game << ", swap " << m.col << "," << m.row
+                                                  << " -> " << m.toCol << "," << m.toRow << " on\n"
+                                                  << testing::PrintToString(rows);
+                ++checked;
+                accepted += taken ? 1 : 0;
+            }
+        }
+        engine.NotifyQuit();
+        engine.Shutdown();
+    }
+    EXPECT_GT(accepted, 60) << "enough swaps the game takes";
+    EXPECT_GT(checked - accepted, 40) << "enough swaps the game turns down";
 }
 
 } // namespace

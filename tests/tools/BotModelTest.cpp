@@ -3,6 +3,8 @@
 #include "BoardModel.h"
 #include "Strategy.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -310,6 +312,74 @@ TEST(Strategy, GoalPiecesOutweighPoints) {
     ASSERT_TRUE(score && collect);
     EXPECT_EQ(score->forecast.waves.front().striped, 1) << score->move;
     EXPECT_EQ(collect->forecast.waves.front().goalPieces, 3) << collect->move;
+}
+
+// Meeting the goal now is worth more than a colour bomb: the greedy bot takes the bomb, the
+// lookahead bot the last piece of the goal. Row 0 holds a line of three in colour 0 (swap column
+// 1 up) and a line of five in colour 2 (swap column 6 up).
+TEST(Strategy, LookaheadTakesTheWinOverABomb) {
+    const Board board = Make({"0 1 0 3 2 2 4 2 2", "3 0 4 1 3 4 2 1 3", "4 2 3 4 1 3 1 4 1"});
+    Goal goal = Collect(0, 1);
+    goal.colours = 5;
+    goal.limitLeft = 10;
+    // Either way round: the same two items change places.
+    auto column = [](const std::optional<Move>& m) { return m && m->col == m->toCol ? m->col : -1; };
+    for (std::uint64_t seed = 1; seed <= 5; ++seed) {
+        Random random(seed);
+        EXPECT_EQ(column(ChooseFor(Strength::Goal, board, goal, random)), 6);
+        EXPECT_EQ(column(ChooseFor(Strength::Lookahead, board, goal, random)), 1) << "seed " << seed;
+    }
+}
+
+// Each strength plays only swaps the game accepts, skips refused ones, and says when none is left.
+TEST(Strategy, EveryStrengthPlaysAcceptedSwaps) {
+    const Board board = Make(kTwoLines);
+    for (Strength strength : kStrengths) {
+        Random random(3);
+        std::vector<Move> refused;
+        Goal goal;
+        goal.colours = 5;
+        goal.limitLeft = 5;
+        while (std::optional<Move> m = ChooseFor(strength, board, goal, random, refused)) {
+            ASSERT_TRUE(Accepts(board, *m)) << ToString(strength) << " " << *m;
+            ASSERT_EQ(std::count(refused.begin(), refused.end(), *m), 0) << ToString(strength);
+            refused.push_back(*m);
+        }
+        EXPECT_EQ(refused.size(), AcceptedMoves(board).size()) << ToString(strength);
+        EXPECT_EQ(StrengthFromName(ToString(strength)), strength);
+    }
+    EXPECT_FALSE(StrengthFromName("Goal"));
+}
+
+// Played with sampled refills the board fills up again with known colours, the goal counts down
+// and a move is spent.
+TEST(BoardModel, PlayingWithSampledRefillsLeavesAFullKnownBoard) {
+    Board board = Make(kTwoLines, {"20 20 20 10 10 10", "10 10 10 10 10 10", "10 10 10 10 10 10"});
+    Goal goal;
+    goal.target = Target::BLOCKS;
+    goal.blocksLeft = 3;
+    goal.colours = 5;
+    goal.limitLeft = 4;
+    goal.passMark = 100;
+    Random random(9);
+    const Forecast f = PlaySampled(board, goal, {1, 1, 1, 0}, random);
+    ASSERT_TRUE(f.accepted);
+    EXPECT_EQ(goal.blocksLeft, 0);
+    EXPECT_EQ(goal.limitLeft, 3);
+    EXPECT_EQ(goal.score, f.Total().score);
+    EXPECT_GE(goal.score, 330);
+    EXPECT_TRUE(goal.Met());
+    for (int r = 0; r < board.rows(); ++r)
+        for (int c = 0; c < board.cols(); ++c) {
+            ASSERT_TRUE(board.at(c, r).piece) << c << "," << r;
+            EXPECT_GE(board.at(c, r).piece->color, 0);
+            EXPECT_LT(board.at(c, r).piece->color, 5);
+        }
+    Board same = Make(kTwoLines);
+    Goal untouched = goal;
+    EXPECT_FALSE(PlaySampled(same, untouched, {0, 0, 1, 0}, random).accepted);
+    EXPECT_EQ(same, Make(kTwoLines)) << "a refused swap changes nothing";
+    EXPECT_EQ(untouched.limitLeft, goal.limitLeft);
 }
 
 } // namespace

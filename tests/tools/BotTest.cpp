@@ -11,6 +11,8 @@ TEST(BotResult, CsvLineRoundTrips) {
     GameResult won;
     won.level = 12;
     won.seed = 18446744073709551615ull;
+    won.strength = Strength::Lookahead;
+    won.think = 1.5;
     won.outcome = Outcome::Won;
     won.stars = 3;
     won.score = 5120;
@@ -29,7 +31,9 @@ TEST(BotResult, CsvLineRoundTrips) {
         ASSERT_TRUE(back) << line;
         EXPECT_EQ(*back, r) << line;
     }
-    EXPECT_EQ(ToCsv(won), "12,18446744073709551615,won,3,5120,3300,seconds,17,31,73.25,");
+    EXPECT_EQ(ToCsv(won), "12,18446744073709551615,lookahead,1.5,won,3,5120,3300,seconds,17,31,73.25,");
+    EXPECT_EQ(ToCsv(failed), "3,0,goal,,error,0,0,0,moves,0,0,0.00,the board did not settle")
+        << "no pace on a level without a clock";
 }
 
 TEST(BotResult, ErrorTextStaysOneField) {
@@ -41,11 +45,15 @@ TEST(BotResult, ErrorTextStaysOneField) {
 }
 
 TEST(BotResult, MalformedLinesAreRejected) {
-    for (const char* line : {"", "level,seed,outcome,stars,score,goal_score,limit,left,moves,seconds,error",
-                             "1,1,won,3,100,90,moves,2,10", "1,1,tied,3,100,90,moves,2,10,1.0,",
-                             "1,1,won,3,100,90,turns,2,10,1.0,", "1,x,won,3,100,90,moves,2,10,1.0,",
-                             "1,1,won,3,100,,moves,2,10,1.0,", "1,1,won,3,100,90,moves,2,10,,",
-                             "1,1,won,3,100,90,moves,2,10,nan,"})
+    ASSERT_TRUE(FromCsv("1,1,goal,,won,3,100,90,moves,2,10,1.0,"));
+    for (const char* line :
+         {"", "level,seed,strength,think,outcome,stars,score,goal_score,limit,left,moves,seconds,error",
+          "1,1,goal,,won,3,100,90,moves,2,10", "1,1,goal,,tied,3,100,90,moves,2,10,1.0,",
+          "1,1,goal,,won,3,100,90,turns,2,10,1.0,", "1,x,goal,,won,3,100,90,moves,2,10,1.0,",
+          "1,1,goal,,won,3,100,,moves,2,10,1.0,", "1,1,goal,,won,3,100,90,moves,2,10,,",
+          "1,1,goal,,won,3,100,90,moves,2,10,nan,", "1,1,expert,,won,3,100,90,moves,2,10,1.0,",
+          "1,1,goal,0,won,3,100,90,moves,2,10,1.0,", "1,1,goal,fast,won,3,100,90,moves,2,10,1.0,",
+          "1,1,won,3,100,90,moves,2,10,1.0,"})
         EXPECT_FALSE(FromCsv(line)) << line;
 }
 
@@ -53,7 +61,7 @@ TEST(BotCommandLine, ReadsEveryOption) {
     BotRequest r;
     std::string error;
     ASSERT_TRUE(ParseBotArgs({"--level", "7", "--levels", "/tmp/lv", "--seed", "42", "--continues", "2",
-                              "--boost", "ExtraMoves", "--think", "1.5"},
+                              "--boost", "ExtraMoves", "--think", "1.5", "--strength", "random"},
                              r, error))
         << error;
     EXPECT_EQ(r.level, 7);
@@ -62,12 +70,14 @@ TEST(BotCommandLine, ReadsEveryOption) {
     EXPECT_EQ(r.options.continues, 2);
     EXPECT_EQ(r.options.boosts, std::vector<BoostType>{BoostType::ExtraMoves});
     EXPECT_DOUBLE_EQ(r.options.thinkSeconds, 1.5);
+    EXPECT_EQ(r.options.strength, Strength::Random);
 
     BotRequest defaults;
     ASSERT_TRUE(ParseBotArgs({"--level", "1"}, defaults, error));
     EXPECT_EQ(defaults.options.continues, 0) << "buys nothing unless told to";
     EXPECT_TRUE(defaults.options.boosts.empty()) << "uses no boosts unless told to";
     EXPECT_EQ(defaults.levels.filename(), "Levels");
+    EXPECT_EQ(defaults.options.strength, Strength::Goal) << "the bot the levels were tuned with";
 }
 
 TEST(BotCommandLine, RejectsBadOptions) {
@@ -82,6 +92,8 @@ TEST(BotCommandLine, RejectsBadOptions) {
                                                        {"--level", "1", "--boost", "Nothing"},
                                                        {"--level", "1", "--think", "-1"},
                                                        {"--level", "1", "--think", "inf"},
+                                                       {"--level", "1", "--strength", "Goal"},
+                                                       {"--level", "1", "--strength"},
                                                        {"--level", "1", "--fast"},
                                                        {"--level", "1", "--fast", "yes"}};
     for (const auto& args : bad) {

@@ -169,7 +169,10 @@ int RunAt(const Board& board, int col, int row) {
     return horizontal >= 3 ? horizontal : 0;
 }
 
-bool Accepts(const Board& board, const Move& m) {
+namespace {
+
+// Accepts on a board the caller lets us swap in and back.
+bool AcceptsOn(Board& board, const Move& m) {
     if (!board.Inside(m.col, m.row) || !board.Inside(m.toCol, m.toRow) || !Adjacent(m)) return false;
     const Cell& from = board.at(m.col, m.row);
     const Cell& to = board.at(m.toCol, m.toRow);
@@ -181,9 +184,9 @@ bool Accepts(const Board& board, const Move& m) {
     if (to.type == SquareTypes::WIREBLOCK && dragged.kind == ItemsTypes::NONE &&
         partner.kind == ItemsTypes::NONE)
         return false;
-    Board swapped = board;
-    SwapPieces(swapped, m);
-    const SwapMeasure s = Measure(swapped, m, dragged, partner);
+    SwapPieces(board, m);
+    const SwapMeasure s = Measure(board, m, dragged, partner);
+    SwapPieces(board, m);
     if (s.T < 1 && s.N < 1) return false;
     auto heavy = [](const Piece& p) { return p.kind == ItemsTypes::BOMB || p.kind == ItemsTypes::PACKAGE; };
     const bool heavyWithIngredient = (heavy(dragged) && partner.kind == ItemsTypes::INGREDIENT) ||
@@ -191,14 +194,22 @@ bool Accepts(const Board& board, const Move& m) {
     return !(heavyWithIngredient && s.N + s.T < 3);
 }
 
+} // namespace
+
+bool Accepts(const Board& board, const Move& m) {
+    Board work = board;
+    return AcceptsOn(work, m);
+}
+
 std::vector<Move> AcceptedMoves(const Board& board) {
     std::vector<Move> out;
+    Board work = board;
     constexpr std::array<std::pair<int, int>, 4> kDirs{{{1, 0}, {0, 1}, {-1, 0}, {0, -1}}};
     for (int r = 0; r < board.rows(); ++r)
         for (int c = 0; c < board.cols(); ++c)
             for (auto [dc, dr] : kDirs) {
                 const Move m{c, r, c + dc, r + dr};
-                if (Accepts(board, m)) out.push_back(m);
+                if (AcceptsOn(work, m)) out.push_back(m);
             }
     return out;
 }
@@ -213,10 +224,12 @@ struct Group {
 // One wave at a time on a working copy of the board.
 class Simulation {
 public:
-    Simulation(const Board& board, const Goal& goal)
-        : b_(board), goal_(goal), doomed_(Size()), unscored_(Size()), specials_(Size()) {}
+    // Without a generator new items are unknown and match nothing.
+    Simulation(const Board& board, const Goal& goal, Random* refills = nullptr)
+        : b_(board), goal_(goal), refills_(refills), doomed_(Size()), unscored_(Size()), specials_(Size()) {}
 
     Board& board() { return b_; }
+    const Goal& goal() const { return goal_; }
 
     // The swap's own wave: the exchange, the combinations it fires, the lines it makes, and the
     // specials it leaves.
@@ -562,13 +575,16 @@ private:
                 Cell& cell = b_.at(c, r);
                 if (!cell.IsHole() && !cell.TakesItems()) blocked = true;
                 if (!blocked && cell.TakesItems() && !cell.piece)
-                    cell.piece = Piece{kUnknownColor, ItemsTypes::NONE};
+                    cell.piece =
+                        Piece{refills_ ? refills_->Range(0, std::max(1, goal_.colours)) : kUnknownColor,
+                              ItemsTypes::NONE};
             }
         }
     }
 
     Board b_;
     Goal goal_;
+    Random* refills_ = nullptr;
     std::vector<char> doomed_;
     std::vector<char> unscored_;
     std::vector<std::optional<ItemsTypes>> specials_;
@@ -590,6 +606,39 @@ Forecast Predict(const Board& board, const Move& move, const Goal& goal, int wav
         f.waves.push_back(t);
     }
     return f;
+}
+
+Forecast PlaySampled(Board& board, Goal& goal, const Move& move, Random& random, int waves) {
+    Forecast f;
+    if (!Accepts(board, move)) return f;
+    f.accepted = true;
+    Simulation sim(board, goal, &random);
+    f.waves.push_back(sim.FirstWave(move));
+    for (int w = 1; w < waves; ++w) {
+        Tally t;
+        if (!sim.NextWave(t)) break;
+        f.waves.push_back(t);
+    }
+    board = sim.board();
+    const std::int32_t before = goal.score;
+    goal = sim.goal();
+    goal.score = before + f.Total().score;
+    if (goal.limitType == LIMIT::MOVES) --goal.limitLeft;
+    return f;
+}
+
+bool Goal::Met() const {
+    if (score < passMark) return false;
+    switch (target) {
+    case Target::COLLECT:
+    case Target::INGREDIENT:
+        return remaining[0] <= 0 && remaining[1] <= 0;
+    case Target::BLOCKS:
+        return blocksLeft <= 0;
+    case Target::SCORE:
+        break;
+    }
+    return false;
 }
 
 } // namespace mb::bot

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "board/GameEnums.h"
+#include "platform/Random.h"
 
 #include <array>
 #include <cstdint>
@@ -48,6 +49,12 @@ struct Goal {
     std::int32_t blocksLeft = 0;
     LIMIT limitType = LIMIT::MOVES;
     std::int32_t limitLeft = 0;
+    // For looking ahead: the colours new items are drawn from, the score so far and the pass mark.
+    std::int32_t colours = 0;
+    std::int32_t score = 0;
+    std::int32_t passMark = 0;
+    // Met: every slot and block done (a score level is only won at the end of its limit).
+    bool Met() const;
 };
 
 class Board {
@@ -115,5 +122,10 @@ std::vector<Move> AcceptedMoves(const Board& board);
 int RunAt(const Board& board, int col, int row);
 // What the swap would make, over at most `waves` waves; not accepted: no waves.
 Forecast Predict(const Board& board, const Move& move, const Goal& goal, int waves = 3);
+// Plays the swap on `board` to its end, each new item drawn from `random` among the goal's
+// colours instead of left unknown, for at most `waves` waves; `goal` loses what the waves gave it
+// (pieces, layers, one move on a move limit) and gains their points. Not accepted: no waves and
+// nothing changed.
+Forecast PlaySampled(Board& board, Goal& goal, const Move& move, Random& random, int waves = 12);
 
 } // namespace mb::bot

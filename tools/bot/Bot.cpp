@@ -70,6 +70,9 @@ Goal ReadGoal(const LevelManager& level) {
     g.blocksLeft = level.TargetBlocks();
     g.limitType = level.limitType;
     g.limitLeft = level.Limit;
+    g.colours = level.colorLimit;
+    g.score = LevelManager::Score;
+    g.passMark = level.star1;
     return g;
 }
 
@@ -93,6 +96,7 @@ GameResult Bot::Play(int level) {
     GameResult result;
     result.level = level;
     result.seed = options_.seed;
+    result.strength = options_.strength;
     auto fail = [&](std::string why) {
         result.outcome = Outcome::Error;
         result.error = std::move(why);
@@ -145,6 +149,7 @@ GameResult Bot::Play(int level) {
             result.stars = won ? lm->stars : 0;
             result.score = LevelManager::Score;
             result.limitType = lm->limitType;
+            result.think = lm->limitType == LIMIT::TIME ? options_.thinkSeconds : 0;
             if (!won) result.left = result.goalScore = 0;
             result.seconds = playStart < 0 ? 0 : Now() - playStart;
             return result;
@@ -174,7 +179,8 @@ std::optional<std::string> Bot::PlayMove(GameResult& result) {
     const Board board = ReadBoard(lm);
     if (!(board == lastBoard_)) refused_.clear();
     lastBoard_ = board;
-    const std::optional<Choice> choice = ChooseMove(board, ReadGoal(lm), random_, refused_, options_.weights);
+    const std::optional<Move> choice =
+        ChooseFor(options_.strength, board, ReadGoal(lm), random_, refused_, options_.weights);
     if (!choice) {
         // The game reshuffles a board without moves; give it time to.
         if (noMoveSince_ < 0) noMoveSince_ = engine_.time().unscaledTime;
@@ -185,7 +191,7 @@ std::optional<std::string> Bot::PlayMove(GameResult& result) {
     }
     noMoveSince_ = -1;
     const std::int32_t moveBefore = lm.moveID;
-    if (auto err = driver_.Execute("swap " + MoveText(choice->move))) return err;
+    if (auto err = driver_.Execute("swap " + MoveText(*choice))) return err;
     lastMove_ = Now();
     // As the driver's `settle`, but a level that has left play (won, or the limit used up) is
     // done with the board: its last cascade may still run under the pre-win sequence.
@@ -194,7 +200,7 @@ std::optional<std::string> Bot::PlayMove(GameResult& result) {
            !BoardIsStill(engine_)) {
         if (engine_.time().unscaledTime - waitFrom > kSettleSeconds)
             return "the board did not settle within " + std::to_string(static_cast<int>(kSettleSeconds)) +
-                   " s after the swap " + MoveText(choice->move);
+                   " s after the swap " + MoveText(*choice);
         Frame();
     }
     if (LevelManager::THIS && LevelManager::THIS->moveID != moveBefore) {
@@ -202,7 +208,7 @@ std::optional<std::string> Bot::PlayMove(GameResult& result) {
         refused_.clear();
     } else {
         // The model and the game disagree on this one; try the next best on the same board.
-        refused_.push_back(choice->move);
+        refused_.push_back(*choice);
     }
     return std::nullopt;
 }
@@ -250,6 +256,7 @@ GameResult PlayOneGame(const std::filesystem::path& levels, int level, const Bot
         GameResult r;
         r.level = level;
         r.seed = options.seed;
+        r.strength = options.strength;
         r.error = "cannot make a data folder under " + std::filesystem::temp_directory_path().string();
         return r;
     }
@@ -284,7 +291,14 @@ std::string_view ToString(Outcome outcome) {
 }
 
 std::string CsvHeader() {
-    return "level,seed,outcome,stars,score,goal_score,limit,left,moves,seconds,error";
+    return "level,seed,strength,think,outcome,stars,score,goal_score,limit,left,moves,seconds,error";
+}
+
+std::string ThinkText(double think) {
+    if (think <= 0) return "";
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", think);
+    return text;
 }
 
 std::string ToCsv(const GameResult& r) {
@@ -295,9 +309,10 @@ std::string ToCsv(const GameResult& r) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.2f", r.seconds);
     std::ostringstream out;
-    out << r.level << ',' << r.seed << ',' << ToString(r.outcome) << ',' << r.stars << ',' << r.score << ','
-        << r.goalScore << ',' << (r.limitType == LIMIT::TIME ? "seconds" : "moves") << ',' << r.left << ','
-        << r.moves << ',' << seconds << ',' << error;
+    out << r.level << ',' << r.seed << ',' << ToString(r.strength) << ',' << ThinkText(r.think) << ','
+        << ToString(r.outcome) << ',' << r.stars << ',' << r.score << ',' << r.goalScore << ','
+        << (r.limitType == LIMIT::TIME ? "seconds" : "moves") << ',' << r.left << ',' << r.moves << ','
+        << seconds << ',' << error;
     return out.str();
 }
 
@@ -308,12 +323,21 @@ template <class T> bool ParseField(const std::string& s, T& out) {
     return ec == std::errc() && end == s.data() + s.size();
 }
 
+bool ParseSeconds(const std::string& s, double& out) {
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return !s.empty() && *end == '\0' && std::isfinite(out) && out >= 0;
+}
+
 } // namespace
 
 std::optional<GameResult> FromCsv(const std::string& line) {
+    // level, seed, strength, think, outcome, stars, score, goal_score, limit, left, moves, seconds,
+    // error: the error text last, as it is free text.
+    constexpr int kFields = 13;
     std::vector<std::string> f;
     std::size_t start = 0;
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i + 1 < kFields; ++i) {
         const std::size_t comma = line.find(',', start);
         if (comma == std::string::npos) return std::nullopt;
         f.push_back(line.substr(start, comma - start));
@@ -321,26 +345,26 @@ std::optional<GameResult> FromCsv(const std::string& line) {
     }
     f.push_back(line.substr(start));
     GameResult r;
-    if (!ParseField(f[0], r.level) || !ParseField(f[1], r.seed) || !ParseField(f[3], r.stars) ||
-        !ParseField(f[4], r.score) || !ParseField(f[5], r.goalScore) || !ParseField(f[7], r.left) ||
-        !ParseField(f[8], r.moves))
+    const std::optional<Strength> strength = StrengthFromName(f[2]);
+    if (!strength || !ParseField(f[0], r.level) || !ParseField(f[1], r.seed) || !ParseField(f[5], r.stars) ||
+        !ParseField(f[6], r.score) || !ParseField(f[7], r.goalScore) || !ParseField(f[9], r.left) ||
+        !ParseField(f[10], r.moves) || !ParseSeconds(f[11], r.seconds))
         return std::nullopt;
-    if (f[2] == "won")
+    r.strength = *strength;
+    if (!f[3].empty() && (!ParseSeconds(f[3], r.think) || r.think <= 0)) return std::nullopt;
+    if (f[4] == "won")
         r.outcome = Outcome::Won;
-    else if (f[2] == "lost")
+    else if (f[4] == "lost")
         r.outcome = Outcome::Lost;
-    else if (f[2] == "error")
+    else if (f[4] == "error")
         r.outcome = Outcome::Error;
     else
         return std::nullopt;
-    if (f[6] == "seconds")
+    if (f[8] == "seconds")
         r.limitType = LIMIT::TIME;
-    else if (f[6] != "moves")
+    else if (f[8] != "moves")
         return std::nullopt;
-    char* end = nullptr;
-    r.seconds = std::strtod(f[9].c_str(), &end);
-    if (f[9].empty() || *end != '\0' || !std::isfinite(r.seconds)) return std::nullopt;
-    r.error = f[10];
+    r.error = f[12];
     if (!r.error.empty() && r.error.back() == '\r') r.error.pop_back();
     return r;
 }

@@ -27,6 +27,7 @@ struct BotOptions {
     std::vector<BoostType> boosts; // in-play boosts to take before the first move
     double thinkSeconds = 2.5;     // timed levels: game time from one move to the next, as a player
     double maxSeconds = 1200;      // game time after which a game that has not ended is an error
+    Strength strength = Strength::Goal;
     Weights weights;
 };
 
@@ -35,6 +36,8 @@ enum class Outcome { Won, Lost, Error };
 struct GameResult {
     int level = 0;
     std::uint64_t seed = 0;
+    Strength strength = Strength::Goal;
+    double think = 0; // the pace on a timed level; 0 on a move limit, where it plays no part
     Outcome outcome = Outcome::Error;
     int stars = 0; // 0 when lost
     int score = 0;
@@ -90,5 +93,7 @@ std::string CsvHeader();
 std::string ToCsv(const GameResult& result);
 std::optional<GameResult> FromCsv(const std::string& line);
 std::string_view ToString(Outcome outcome);
+// A timed level's pace as the CSV writes it ("2.5"); empty for 0.
+std::string ThinkText(double think);
 
 } // namespace mb::bot

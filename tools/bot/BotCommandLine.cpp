@@ -27,7 +27,7 @@ bool ParseBotArgs(const std::vector<std::string>& args, BotRequest& request, std
         const std::string& a = args[i];
         if (i + 1 >= args.size()) {
             error = a == "--level" || a == "--levels" || a == "--seed" || a == "--continues" ||
-                            a == "--boost" || a == "--think"
+                            a == "--boost" || a == "--think" || a == "--strength"
                         ? a + " needs a value"
                         : "unknown option '" + a + "'";
             return false;
@@ -58,6 +58,13 @@ bool ParseBotArgs(const std::vector<std::string>& args, BotRequest& request, std
                 return false;
             }
             request.options.boosts.push_back(*b);
+        } else if (a == "--strength") {
+            const std::optional<Strength> s = StrengthFromName(v);
+            if (!s) {
+                error = "--strength takes random, points, goal or lookahead, not '" + v + "'";
+                return false;
+            }
+            request.options.strength = *s;
         } else if (a == "--think") {
             char* end = nullptr;
             request.options.thinkSeconds = std::strtod(v.c_str(), &end);

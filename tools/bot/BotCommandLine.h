@@ -1,5 +1,6 @@
 // The bot's command line, shared by moonbrook-bot and the playtest's workers:
 //   --level N [--levels DIR] [--seed S] [--continues N] [--boost TYPE]... [--think SECONDS]
+//   [--strength random|points|goal|lookahead]
 #pragma once
 
 #include "Bot.h"

@@ -1,5 +1,7 @@
 #include "Strategy.h"
 
+#include "Lookahead.h"
+
 #include <algorithm>
 
 namespace mb::bot {
@@ -50,6 +52,58 @@ std::optional<Choice> ChooseMove(const Board& board, const Goal& goal, Random& r
     }
     if (best.empty()) return std::nullopt;
     return best[static_cast<std::size_t>(random.Range(0, static_cast<int>(best.size())))];
+}
+
+std::string_view ToString(Strength strength) {
+    switch (strength) {
+    case Strength::Random:
+        return "random";
+    case Strength::Points:
+        return "points";
+    case Strength::Goal:
+        return "goal";
+    case Strength::Lookahead:
+        break;
+    }
+    return "lookahead";
+}
+
+std::optional<Strength> StrengthFromName(std::string_view name) {
+    for (Strength s : kStrengths)
+        if (ToString(s) == name) return s;
+    return std::nullopt;
+}
+
+std::optional<Move> ChooseFor(Strength strength, const Board& board, const Goal& goal, Random& random,
+                              const std::vector<Move>& refused, const Weights& weights) {
+    switch (strength) {
+    case Strength::Random: {
+        std::vector<Move> moves = AcceptedMoves(board);
+        std::erase_if(moves, [&](const Move& m) {
+            return std::find(refused.begin(), refused.end(), m) != refused.end();
+        });
+        if (moves.empty()) return std::nullopt;
+        return moves[static_cast<std::size_t>(random.Range(0, static_cast<int>(moves.size())))];
+    }
+    case Strength::Points: {
+        // Points alone: no worth for specials, the goal or the height of the move.
+        Weights points;
+        points.striped = points.package = points.bomb = 0;
+        points.collectPiece = points.blockLayer = points.ingredientRow = points.ingredientOut = 0;
+        points.thriving = points.low = 0;
+        points.perPoint = weights.perPoint;
+        points.laterWave = weights.laterWave;
+        const std::optional<Choice> c = ChooseMove(board, goal, random, refused, points);
+        return c ? std::optional<Move>(c->move) : std::nullopt;
+    }
+    case Strength::Goal: {
+        const std::optional<Choice> c = ChooseMove(board, goal, random, refused, weights);
+        return c ? std::optional<Move>(c->move) : std::nullopt;
+    }
+    case Strength::Lookahead:
+        break;
+    }
+    return ChooseLookahead(board, goal, random, refused, weights);
 }
 
 } // namespace mb::bot

@@ -7,6 +7,7 @@
 #include "platform/Random.h"
 
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace mb::bot {
@@ -36,5 +37,18 @@ struct Choice {
 // among equal values the generator picks one. Empty when no swap is left.
 std::optional<Choice> ChooseMove(const Board& board, const Goal& goal, Random& random,
                                  const std::vector<Move>& refused = {}, const Weights& weights = {});
+
+// How well the bot plays, weakest first: any swap the game accepts; the swap that makes the most
+// points; the swap that best serves the goal (the weights above); and a search a few moves deep
+// over sampled refills (Lookahead.h).
+enum class Strength { Random, Points, Goal, Lookahead };
+inline constexpr Strength kStrengths[] = {Strength::Random, Strength::Points, Strength::Goal,
+                                          Strength::Lookahead};
+std::string_view ToString(Strength strength);
+std::optional<Strength> StrengthFromName(std::string_view name);
+
+// The swap the given strength plays; empty when no swap is left.
+std::optional<Move> ChooseFor(Strength strength, const Board& board, const Goal& goal, Random& random,
+                              const std::vector<Move>& refused = {}, const Weights& weights = {});
 
 } // namespace mb::bot

@@ -9,7 +9,8 @@ int main(int argc, char** argv) {
     if (!mb::bot::ParseBotArgs(std::vector<std::string>(argv + 1, argv + argc), request, error)) {
         std::fprintf(stderr,
                      "moonbrook-bot: %s\nusage: moonbrook-bot --level N [--levels DIR] [--seed S] "
-                     "[--continues N] [--boost ExtraMoves|ExtraTime]... [--think SECONDS]\n",
+                     "[--continues N] [--boost ExtraMoves|ExtraTime]... [--think SECONDS]\n"
+                     "       [--strength random|points|goal|lookahead]\n",
                      error.c_str());
         return 2;
     }

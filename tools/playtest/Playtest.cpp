@@ -3,12 +3,14 @@
 #include "BotCommandLine.h"
 #include "Report.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <fstream>
 #include <map>
@@ -17,6 +19,7 @@
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 
 extern char** environ;
@@ -29,8 +32,13 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr const char* kUsage =
-    "usage: moonbrook-playtest [--levels DIR] [--runs N] [--jobs J] [--out DIR] "
-    "[--seed S] [--from N] [--to N] [--think SECONDS] [--timeout SECONDS] [--plan FILE]";
+    "usage: moonbrook-playtest [--levels DIR] [--runs N] [--jobs J] [--out DIR] [--seed S] [--from N] [--to "
+    "N]\n"
+    "           [--strengths LIST] [--thinks LIST] [--timeout SECONDS] [--plan FILE] [--shard K/N]\n"
+    "           [--commit TEXT] [--date TEXT]\n"
+    "       moonbrook-playtest merge --out DIR [--levels DIR] [--plan FILE] SHARD_DIR...";
+constexpr const char* kMergeUsage =
+    "usage: moonbrook-playtest merge --out DIR [--levels DIR] [--plan FILE] SHARD_DIR...";
 // What a worker may print before it is cut off: a result line and a few log lines.
 constexpr std::size_t kMaxWorkerOutput = 64 * 1024;
 
@@ -57,6 +65,8 @@ bot::GameResult Failed(const Job& job, std::string why) {
     bot::GameResult r;
     r.level = job.level;
     r.seed = job.seed;
+    r.strength = job.strength;
+    r.think = job.think;
     r.outcome = bot::Outcome::Error;
     r.error = std::move(why);
     return r;
@@ -68,9 +78,12 @@ bot::GameResult ResultOf(const Job& job, const std::string& output, int status) 
     std::optional<bot::GameResult> found;
     for (std::string line; std::getline(in, line);)
         if (std::optional<bot::GameResult> r = bot::FromCsv(line);
-            r && r->level == job.level && r->seed == job.seed)
+            r && r->level == job.level && r->seed == job.seed && r->strength == job.strength)
             found = r;
-    if (found) return *found;
+    if (found) {
+        found->think = job.think; // an unplayable game does not know its limit
+        return *found;
+    }
     std::string why = WIFSIGNALED(status)
                           ? "worker killed by signal " + std::to_string(WTERMSIG(status))
                           : "worker exited with status " + std::to_string(WEXITSTATUS(status));
@@ -125,12 +138,63 @@ int Reap(pid_t pid) {
 
 } // namespace
 
+namespace {
+
+std::vector<std::string> SplitList(const std::string& v) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = v.find(',', start);
+        out.push_back(v.substr(start, comma - start));
+        if (comma == std::string::npos) return out;
+        start = comma + 1;
+    }
+}
+
+bool Strengths(const std::string& v, std::vector<bot::Strength>& out) {
+    out.clear();
+    for (const std::string& name : SplitList(v)) {
+        const std::optional<bot::Strength> s = bot::StrengthFromName(name);
+        if (!s || std::find(out.begin(), out.end(), *s) != out.end()) return false;
+        out.push_back(*s);
+    }
+    std::sort(out.begin(), out.end());
+    return true;
+}
+
+bool Paces(const std::string& v, std::vector<double>& out) {
+    out.clear();
+    for (const std::string& p : SplitList(v)) {
+        double t = 0;
+        // Above 0 (a move without thinking is no player), at most an hour.
+        if (!Seconds(p, t) || t <= 0 || t > 3600 || std::find(out.begin(), out.end(), t) != out.end())
+            return false;
+        out.push_back(t);
+    }
+    std::sort(out.begin(), out.end());
+    return true;
+}
+
+bool Shard(const std::string& v, int& k, int& n) {
+    const std::size_t slash = v.find('/');
+    return slash != std::string::npos && Whole(v.substr(0, slash), k) && Whole(v.substr(slash + 1), n) &&
+           n >= 1 && n <= 100000 && k >= 1 && k <= n;
+}
+
+// Free text that goes into a CSV field and a file of its own: one line, no commas.
+bool Label(const std::string& v) {
+    return !v.empty() && v.size() <= 64 && v.find_first_of(",\r\n\"") == std::string::npos;
+}
+
+} // namespace
+
 bool ParsePlaytestArgs(const std::vector<std::string>& args, PlaytestOptions& o, std::string& error) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool known = a == "--levels" || a == "--runs" || a == "--jobs" || a == "--out" ||
                            a == "--seed" || a == "--from" || a == "--to" || a == "--think" ||
-                           a == "--timeout" || a == "--plan";
+                           a == "--thinks" || a == "--strengths" || a == "--timeout" || a == "--plan" ||
+                           a == "--shard" || a == "--commit" || a == "--date";
         if (!known) {
             error = "unknown option '" + a + "'";
             return false;
@@ -144,7 +208,7 @@ bool ParsePlaytestArgs(const std::vector<std::string>& args, PlaytestOptions& o,
         if (a == "--levels") {
             o.levels = v;
         } else if (a == "--runs") {
-            ok = Whole(v, o.runs) && o.runs >= 1;
+            ok = Whole(v, o.runs) && o.runs >= 1 && o.runs <= 1000000;
         } else if (a == "--jobs") {
             ok = Whole(v, o.jobs) && o.jobs >= 1 && o.jobs <= 256;
         } else if (a == "--out") {
@@ -155,12 +219,22 @@ bool ParsePlaytestArgs(const std::vector<std::string>& args, PlaytestOptions& o,
             ok = Whole(v, o.first) && o.first >= 1;
         } else if (a == "--to") {
             ok = Whole(v, o.last) && o.last >= 1;
-        } else if (a == "--think") {
-            ok = Seconds(v, o.thinkSeconds);
+        } else if (a == "--think" || a == "--thinks") {
+            ok = Paces(v, o.thinks) && (a == "--thinks" || o.thinks.size() == 1);
+        } else if (a == "--strengths") {
+            ok = Strengths(v, o.strengths);
         } else if (a == "--timeout") {
             ok = Seconds(v, o.timeoutSeconds) && o.timeoutSeconds > 0;
         } else if (a == "--plan") {
             o.plan = v;
+        } else if (a == "--shard") {
+            ok = Shard(v, o.shard, o.shards);
+        } else if (a == "--commit") {
+            ok = Label(v);
+            o.commit = v;
+        } else if (a == "--date") {
+            ok = Label(v);
+            o.date = v;
         }
         if (!ok) {
             error = "bad value '" + v + "' for " + a;
@@ -174,15 +248,22 @@ bool ParsePlaytestArgs(const std::vector<std::string>& args, PlaytestOptions& o,
     return true;
 }
 
+std::vector<Job> PlanJobs(const std::vector<LevelInfo>& levels, const PlaytestOptions& o) {
+    std::vector<Job> jobs;
+    for (const LevelInfo& l : levels)
+        for (bot::Strength strength : o.strengths)
+            for (double think : l.limitType == LIMIT::TIME ? o.thinks : std::vector<double>{0})
+                for (int r = 0; r < o.runs; ++r)
+                    jobs.push_back({l.level, o.seed + static_cast<std::uint64_t>(r), strength, think});
+    return jobs;
+}
+
 std::vector<bot::GameResult> RunWorkers(const fs::path& worker, const fs::path& levels,
-                                        const std::vector<Job>& jobs, int parallel, double thinkSeconds,
-                                        double timeoutSeconds,
+                                        const std::vector<Job>& jobs, int parallel, double timeoutSeconds,
                                         const std::function<void(const bot::GameResult&)>& done) {
     std::vector<bot::GameResult> results(jobs.size());
     std::vector<Running> running;
     std::size_t next = 0;
-    char think[32];
-    std::snprintf(think, sizeof think, "%g", thinkSeconds);
     auto finish = [&](Running& r, std::optional<std::string> stopped) {
         ::close(r.fd);
         if (stopped) ::kill(r.pid, SIGKILL);
@@ -193,11 +274,12 @@ std::vector<bot::GameResult> RunWorkers(const fs::path& worker, const fs::path& 
     while (next < jobs.size() || !running.empty()) {
         while (running.size() < static_cast<std::size_t>(parallel) && next < jobs.size()) {
             const Job& job = jobs[next];
-            const std::vector<std::string> argv = {worker.string(), "--worker",
-                                                   "--levels",      levels.string(),
-                                                   "--level",       std::to_string(job.level),
-                                                   "--seed",        std::to_string(job.seed),
-                                                   "--think",       think};
+            std::vector<std::string> argv = {worker.string(), "--worker",
+                                             "--levels",      levels.string(),
+                                             "--level",       std::to_string(job.level),
+                                             "--seed",        std::to_string(job.seed),
+                                             "--strength",    std::string(bot::ToString(job.strength))};
+            if (job.think > 0) argv.insert(argv.end(), {"--think", bot::ThinkText(job.think)});
             Running r;
             r.job = next++;
             std::string error;
@@ -259,6 +341,130 @@ int RunWorker(const std::vector<std::string>& args, std::ostream& out, std::ostr
     return r.outcome == bot::Outcome::Error ? 1 : 0;
 }
 
+namespace {
+
+// What the current checkout is, as git names it; "unknown" outside one. Fixed arguments, no shell.
+std::string GitCommit() {
+    int p[2];
+    if (::pipe2(p, O_CLOEXEC) != 0) return "unknown";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, p[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    char git[] = "git", rev[] = "rev-parse", shortHash[] = "--short=10", head[] = "HEAD";
+    char* argv[] = {git, rev, shortHash, head, nullptr};
+    pid_t pid = -1;
+    const int rc = ::posix_spawnp(&pid, "git", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(p[1]);
+    std::string text;
+    if (rc == 0) {
+        char buf[256];
+        for (ssize_t n; (n = ::read(p[0], buf, sizeof buf)) != 0;) {
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) break;
+            text.append(buf, static_cast<std::size_t>(n));
+        }
+    }
+    ::close(p[0]);
+    const int status = rc == 0 ? Reap(pid) : -1;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    if (rc != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || !Label(text)) return "unknown";
+    return text;
+}
+
+std::string Today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    ::gmtime_r(&now, &utc);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &utc);
+    return text;
+}
+
+// A run's own record, next to its games.csv: which slice it is and of what.
+struct RunRecord {
+    int shard = 1, shards = 1;
+    std::size_t games = 0;
+    int runs = 0;
+    Provenance made;
+};
+
+std::string RecordText(const RunRecord& r) {
+    return "shard " + std::to_string(r.shard) + "/" + std::to_string(r.shards) + "\ngames " +
+           std::to_string(r.games) + "\nruns " + std::to_string(r.runs) + "\ncommit " + r.made.commit +
+           "\ndate " + r.made.date + "\n";
+}
+
+std::optional<RunRecord> ReadRecord(const fs::path& file, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + file.string();
+        return std::nullopt;
+    }
+    RunRecord r;
+    std::map<std::string, std::string> fields;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::size_t blank = line.find(' ');
+        if (blank != std::string::npos) fields[line.substr(0, blank)] = line.substr(blank + 1);
+    }
+    const bool ok = fields.size() == 5 && Shard(fields["shard"], r.shard, r.shards) &&
+                    Whole(fields["games"], r.games) && Whole(fields["runs"], r.runs) && r.runs >= 1 &&
+                    Label(fields["commit"]) && Label(fields["date"]);
+    if (!ok) {
+        error = file.string() + ": not a playtest run record";
+        return std::nullopt;
+    }
+    r.made = {fields["commit"], fields["date"]};
+    return r;
+}
+
+// Writes the report files of a whole run; false with `error` set when one cannot be written.
+bool WriteReport(const fs::path& out, const std::vector<LevelInfo>& levels,
+                 const std::vector<bot::GameResult>& games, const std::map<int, int>& plan,
+                 const RunRecord& record, std::ostream& log, std::string& error) {
+    const std::vector<LevelRow> rows = Summarise(levels, games, plan);
+    std::ofstream csv(out / "report.csv", std::ios::binary);
+    WriteCsv(csv, rows, record.made);
+    std::ofstream svg(out / "report.svg", std::ios::binary);
+    svg << Svg(rows, record.runs, record.made);
+    csv.close();
+    svg.close();
+    if (!csv || !svg) {
+        error = "cannot write the report in " + out.string();
+        return false;
+    }
+    for (const std::string& line : OutOfBand(rows))
+        log << "moonbrook-playtest: " << line << '\n';
+    return true;
+}
+
+bool WriteGames(const fs::path& out, const std::vector<bot::GameResult>& games, const RunRecord& record,
+                std::string& error) {
+    std::ofstream all(out / "games.csv", std::ios::binary);
+    all << bot::CsvHeader() << '\n';
+    for (const bot::GameResult& g : games)
+        all << bot::ToCsv(g) << '\n';
+    std::ofstream run(out / "run.txt", std::ios::binary);
+    run << RecordText(record);
+    all.close();
+    run.close();
+    if (!all || !run) {
+        error = "cannot write the games in " + out.string();
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::map<int, int>> LoadPlan(const fs::path& file, std::string& error) {
+    if (file.empty()) return std::map<int, int>{};
+    return ReadPlan(file, error);
+}
+
+} // namespace
+
 int RunPlaytest(const fs::path& self, const std::vector<std::string>& args, std::ostream& out,
                 std::ostream& err) {
     PlaytestOptions o;
@@ -268,6 +474,8 @@ int RunPlaytest(const fs::path& self, const std::vector<std::string>& args, std:
         return 2;
     }
     if (o.levels.empty()) o.levels = bot::DefaultLevelFolder();
+    if (o.commit.empty()) o.commit = GitCommit();
+    if (o.date.empty()) o.date = Today();
     std::vector<std::string> problems;
     std::vector<LevelInfo> levels = ReadLevels(o.levels, problems);
     for (const std::string& p : problems)
@@ -278,14 +486,10 @@ int RunPlaytest(const fs::path& self, const std::vector<std::string>& args, std:
         err << "moonbrook-playtest: no levels to play in " << o.levels.string() << '\n';
         return 1;
     }
-    std::map<int, int> plan;
-    if (!o.plan.empty()) {
-        std::optional<std::map<int, int>> p = ReadPlan(o.plan, error);
-        if (!p) {
-            err << "moonbrook-playtest: " << error << '\n';
-            return 2;
-        }
-        plan = *p;
+    const std::optional<std::map<int, int>> plan = LoadPlan(o.plan, error);
+    if (!plan) {
+        err << "moonbrook-playtest: " << error << '\n';
+        return 2;
     }
     std::error_code ec;
     fs::create_directories(o.out, ec);
@@ -295,52 +499,136 @@ int RunPlaytest(const fs::path& self, const std::vector<std::string>& args, std:
     }
 
     std::vector<Job> jobs;
-    std::map<int, int> pending;
-    for (const LevelInfo& l : levels)
-        for (int r = 0; r < o.runs; ++r) {
-            jobs.push_back({l.level, o.seed + static_cast<std::uint64_t>(r)});
-            ++pending[l.level];
+    std::map<std::tuple<int, int, double>, int> pending, wins;
+    const std::vector<Job> all = PlanJobs(levels, o);
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (i % static_cast<std::size_t>(o.shards) == static_cast<std::size_t>(o.shard - 1)) {
+            jobs.push_back(all[i]);
+            ++pending[{all[i].level, static_cast<int>(all[i].strength), all[i].think}];
         }
-    std::map<int, int> wins;
     const Clock::time_point start = Clock::now();
-    const std::vector<bot::GameResult> games = RunWorkers(
-        self, o.levels, jobs, o.jobs, o.thinkSeconds, o.timeoutSeconds, [&](const bot::GameResult& g) {
-            if (g.outcome == bot::Outcome::Won) ++wins[g.level];
+    std::vector<bot::GameResult> games =
+        RunWorkers(self, o.levels, jobs, o.jobs, o.timeoutSeconds, [&](const bot::GameResult& g) {
+            const auto key = std::make_tuple(g.level, static_cast<int>(g.strength), g.think);
+            if (g.outcome == bot::Outcome::Won) ++wins[key];
             if (g.outcome == bot::Outcome::Error)
-                err << "moonbrook-playtest: level " << g.level << " seed " << g.seed << ": " << g.error
-                    << '\n';
-            if (--pending[g.level] == 0)
-                err << "level " << g.level << ": won " << wins[g.level] << " of " << o.runs << '\n';
+                err << "moonbrook-playtest: level " << g.level << " " << bot::ToString(g.strength) << " seed "
+                    << g.seed << ": " << g.error << '\n';
+            if (--pending[key] == 0)
+                err << "level " << g.level << ", " << bot::ToString(g.strength)
+                    << (g.think > 0 ? " at " + bot::ThinkText(g.think) + " s" : std::string()) << ": won "
+                    << wins[key] << '\n';
         });
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    SortGames(games);
 
-    const std::vector<LevelRow> rows = Summarise(levels, games, plan);
-    std::ofstream csv(o.out / "report.csv", std::ios::binary);
-    WriteCsv(csv, rows);
-    std::ofstream svg(o.out / "report.svg", std::ios::binary);
-    svg << Svg(rows, o.runs);
-    std::ofstream all(o.out / "games.csv", std::ios::binary);
-    all << bot::CsvHeader() << '\n';
-    for (const bot::GameResult& g : games)
-        all << bot::ToCsv(g) << '\n';
-    csv.close();
-    svg.close();
-    all.close();
-    if (!csv || !svg || !all) {
-        err << "moonbrook-playtest: cannot write the report in " << o.out.string() << '\n';
+    const RunRecord record{o.shard, o.shards, games.size(), o.runs, {o.commit, o.date}};
+    if (!WriteGames(o.out, games, record, error) ||
+        (o.shards == 1 && !WriteReport(o.out, levels, games, *plan, record, err, error))) {
+        err << "moonbrook-playtest: " << error << '\n';
         return 1;
     }
-
     int errors = 0;
-    for (const LevelRow& r : rows)
-        errors += r.errors;
-    WriteCsv(out, rows);
-    char summary[160];
+    for (const bot::GameResult& g : games)
+        errors += g.outcome == bot::Outcome::Error ? 1 : 0;
+    char summary[200];
     std::snprintf(summary, sizeof summary,
-                  "moonbrook-playtest: %zu games in %.0f s with %d jobs, %d could not be played",
-                  games.size(), elapsed, o.jobs, errors);
+                  "moonbrook-playtest: shard %d/%d, %zu games in %.0f s with %d jobs, %d could not be played",
+                  o.shard, o.shards, games.size(), elapsed, o.jobs, errors);
     err << summary << '\n';
+    out << "wrote " << (o.out / (o.shards == 1 ? "report.csv" : "games.csv")).string() << '\n';
     return errors == 0 ? 0 : 1;
+}
+
+int RunMerge(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    fs::path outDir, levelsDir, planFile;
+    std::vector<fs::path> shardDirs;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--out" || a == "--levels" || a == "--plan") {
+            if (i + 1 >= args.size()) {
+                err << "moonbrook-playtest merge: " << a << " needs a value\n" << kMergeUsage << '\n';
+                return 2;
+            }
+            (a == "--out" ? outDir : a == "--levels" ? levelsDir : planFile) = args[++i];
+        } else if (a.rfind("--", 0) == 0) {
+            err << "moonbrook-playtest merge: unknown option '" << a << "'\n" << kMergeUsage << '\n';
+            return 2;
+        } else {
+            shardDirs.push_back(a);
+        }
+    }
+    if (outDir.empty() || shardDirs.empty()) {
+        err << "moonbrook-playtest merge: --out and at least one shard folder are needed\n"
+            << kMergeUsage << '\n';
+        return 2;
+    }
+    if (levelsDir.empty()) levelsDir = bot::DefaultLevelFolder();
+    std::string error;
+    const std::optional<std::map<int, int>> plan = LoadPlan(planFile, error);
+    if (!plan) {
+        err << "moonbrook-playtest merge: " << error << '\n';
+        return 2;
+    }
+    auto refuse = [&](const std::string& why) {
+        err << "moonbrook-playtest merge: " << why << '\n';
+        return 1;
+    };
+    std::vector<bot::GameResult> games;
+    std::optional<RunRecord> first;
+    std::vector<char> seen;
+    for (const fs::path& dir : shardDirs) {
+        const std::optional<RunRecord> r = ReadRecord(dir / "run.txt", error);
+        if (!r) return refuse(error);
+        if (!first) {
+            first = r;
+            seen.assign(static_cast<std::size_t>(r->shards), 0);
+        }
+        if (r->shards != first->shards || r->runs != first->runs || r->made.commit != first->made.commit ||
+            r->made.date != first->made.date)
+            return refuse(dir.string() + " is a shard of another run than " + shardDirs.front().string());
+        if (seen[static_cast<std::size_t>(r->shard - 1)]++)
+            return refuse("shard " + std::to_string(r->shard) + "/" + std::to_string(r->shards) +
+                          " is given twice");
+        std::ifstream in(dir / "games.csv", std::ios::binary);
+        std::string line;
+        if (!in || !std::getline(in, line) || line != bot::CsvHeader())
+            return refuse("cannot read the games of " + dir.string());
+        std::size_t count = 0;
+        while (std::getline(in, line)) {
+            const std::optional<bot::GameResult> g = bot::FromCsv(line);
+            if (!g) return refuse((dir / "games.csv").string() + ": not a game: " + line);
+            games.push_back(*g);
+            ++count;
+        }
+        if (count != r->games)
+            return refuse(dir.string() + " holds " + std::to_string(count) + " of its " +
+                          std::to_string(r->games) + " games");
+    }
+    for (std::size_t k = 0; k < seen.size(); ++k)
+        if (!seen[k])
+            return refuse("shard " + std::to_string(k + 1) + "/" + std::to_string(seen.size()) +
+                          " is missing");
+    SortGames(games);
+
+    std::vector<std::string> problems;
+    std::vector<LevelInfo> levels = ReadLevels(levelsDir, problems);
+    for (const std::string& p : problems)
+        err << "moonbrook-playtest merge: " << p << '\n';
+    std::erase_if(levels, [&](const LevelInfo& l) {
+        return std::none_of(games.begin(), games.end(),
+                            [&](const bot::GameResult& g) { return g.level == l.level; });
+    });
+    std::error_code ec;
+    fs::create_directories(outDir, ec);
+    RunRecord whole = *first;
+    whole.shard = whole.shards = 1;
+    whole.games = games.size();
+    if (!WriteGames(outDir, games, whole, error) ||
+        !WriteReport(outDir, levels, games, *plan, whole, err, error))
+        return refuse(error);
+    out << "wrote " << (outDir / "report.csv").string() << '\n';
+    return 0;
 }
 
 } // namespace mb::playtest

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 namespace mb::playtest {
 
@@ -37,20 +39,6 @@ const char* GoalName(Target t) {
         return "blocks";
     }
     return "unknown";
-}
-
-const char* GoalColour(Target t) {
-    switch (t) {
-    case Target::SCORE:
-        return "#4e79a7";
-    case Target::COLLECT:
-        return "#59a14f";
-    case Target::INGREDIENT:
-        return "#f28e2b";
-    case Target::BLOCKS:
-        return "#b07aa1";
-    }
-    return "#888888";
 }
 
 std::string LimitText(const LevelInfo& info) {
@@ -146,68 +134,154 @@ std::optional<std::map<int, int>> ReadPlan(const fs::path& file, std::string& er
     return plan;
 }
 
+Interval Wilson(int wins, int runs) {
+    if (runs <= 0) return {0, 1};
+    constexpr double z = 1.959963984540054; // the 97.5th percentile of the normal distribution
+    const double n = runs, p = static_cast<double>(wins) / n;
+    const double centre = (p + z * z / (2 * n)) / (1 + z * z / n);
+    const double half = z / (1 + z * z / n) * std::sqrt(p * (1 - p) / n + z * z / (4 * n * n));
+    return {std::max(0.0, centre - half), std::min(1.0, centre + half)};
+}
+
+namespace {
+
+auto GameKey(const bot::GameResult& g) {
+    return std::make_tuple(g.level, static_cast<int>(g.strength), g.think, g.seed);
+}
+
+std::string RowName(const LevelRow& r) {
+    std::string name =
+        "level " + std::to_string(r.info.level) + ", " + std::string(bot::ToString(r.strength));
+    if (r.think > 0) name += " at " + bot::ThinkText(r.think) + " s";
+    return name;
+}
+
+bool IsMainPace(const LevelRow& r) {
+    return r.think <= 0 || r.think == kTierThink;
+}
+
+} // namespace
+
+void SortGames(std::vector<bot::GameResult>& games) {
+    std::stable_sort(games.begin(), games.end(), [](const bot::GameResult& a, const bot::GameResult& b) {
+        return GameKey(a) < GameKey(b);
+    });
+}
+
 std::vector<LevelRow> Summarise(const std::vector<LevelInfo>& levels,
                                 const std::vector<bot::GameResult>& games, const std::map<int, int>& plan) {
+    std::map<std::tuple<int, int, double>, std::vector<const bot::GameResult*>> groups;
+    for (const bot::GameResult& g : games)
+        groups[{g.level, static_cast<int>(g.strength), g.think}].push_back(&g);
     std::vector<LevelRow> rows;
-    for (const LevelInfo& info : levels) {
-        LevelRow row;
-        row.info = info;
-        if (auto it = plan.find(info.level); it != plan.end()) row.tier = it->second;
-        double stars = 0, left = 0, score = 0, moves = 0;
-        int ended = 0;
-        for (const bot::GameResult& g : games) {
-            if (g.level != info.level) continue;
-            ++row.runs;
-            if (g.outcome == bot::Outcome::Error) {
-                ++row.errors;
-                continue;
+    for (const LevelInfo& info : levels)
+        for (auto it = groups.lower_bound({info.level, -1, -1.0});
+             it != groups.end() && std::get<0>(it->first) == info.level; ++it) {
+            LevelRow row;
+            row.info = info;
+            row.strength = static_cast<bot::Strength>(std::get<1>(it->first));
+            row.think = std::get<2>(it->first);
+            if (auto t = plan.find(info.level); t != plan.end()) row.tier = t->second;
+            double stars = 0, left = 0, score = 0, moves = 0;
+            int ended = 0;
+            for (const bot::GameResult* g : it->second) {
+                ++row.runs;
+                if (g->outcome == bot::Outcome::Error) {
+                    ++row.errors;
+                    continue;
+                }
+                ++ended;
+                score += g->score;
+                moves += g->moves;
+                if (g->outcome == bot::Outcome::Won) {
+                    ++row.wins;
+                    stars += g->stars;
+                    left += g->left;
+                    row.threeStars += g->stars >= 3 ? 1 : 0;
+                }
             }
-            ++ended;
-            score += g.score;
-            moves += g.moves;
-            if (g.outcome == bot::Outcome::Won) {
-                ++row.wins;
-                stars += g.stars;
-                left += g.left;
-            }
-        }
-        if (row.runs > 0) {
             row.passRate = static_cast<double>(row.wins) / row.runs;
+            row.pass = Wilson(row.wins, row.runs);
             row.meanStars = stars / row.runs;
+            if (row.wins > 0) row.meanLeft = left / row.wins;
+            if (ended > 0) {
+                row.meanScore = score / ended;
+                row.meanMoves = moves / ended;
+            }
+            rows.push_back(row);
         }
-        if (row.wins > 0) row.meanLeft = left / row.wins;
-        if (ended > 0) {
-            row.meanScore = score / ended;
-            row.meanMoves = moves / ended;
-        }
-        rows.push_back(row);
-    }
     return rows;
 }
 
-void WriteCsv(std::ostream& out, const std::vector<LevelRow>& rows) {
-    out << "level,goal,limit,colours,star1,star2,star3,tier,runs,wins,errors,pass_rate,mean_stars,"
-           "mean_left,left_unit,mean_score,mean_moves\n";
+void WriteCsv(std::ostream& out, const std::vector<LevelRow>& rows, const Provenance& made) {
+    out << "level,goal,limit,colours,star1,star2,star3,tier,strength,think,runs,wins,errors,pass_rate,"
+           "pass_low,pass_high,mean_stars,three_star_rate,mean_left,left_unit,mean_score,mean_moves,commit,"
+           "date\n";
     for (const LevelRow& r : rows) {
         const LevelInfo& i = r.info;
         out << i.level << ',' << GoalName(i.target) << ',' << LimitText(i) << ',' << i.colours << ','
             << i.star1 << ',' << i.star2 << ',' << i.star3 << ',' << (r.tier ? std::to_string(*r.tier) : "")
-            << ',' << r.runs << ',' << r.wins << ',' << r.errors << ',' << Fixed(r.passRate, 2) << ','
-            << Fixed(r.meanStars, 2) << ',' << Fixed(r.meanLeft, 1) << ','
-            << (i.limitType == LIMIT::TIME ? "seconds" : "moves") << ',' << Fixed(r.meanScore, 0) << ','
-            << Fixed(r.meanMoves, 1) << '\n';
+            << ',' << bot::ToString(r.strength) << ',' << bot::ThinkText(r.think) << ',' << r.runs << ','
+            << r.wins << ',' << r.errors << ',' << Fixed(r.passRate, 2) << ',' << Fixed(r.pass.low, 2) << ','
+            << Fixed(r.pass.high, 2) << ',' << Fixed(r.meanStars, 2) << ','
+            << Fixed(r.runs ? static_cast<double>(r.threeStars) / r.runs : 0, 2) << ','
+            << Fixed(r.meanLeft, 1) << ',' << (i.limitType == LIMIT::TIME ? "seconds" : "moves") << ','
+            << Fixed(r.meanScore, 0) << ',' << Fixed(r.meanMoves, 1) << ',' << made.commit << ',' << made.date
+            << '\n';
     }
 }
 
-std::string Svg(const std::vector<LevelRow>& rows, int runsPerLevel) {
-    const double left = 70, right = 60, top = 80, bottom = 60, plotHeight = 300;
-    const double step = 16;
-    const double plotWidth = std::max<double>(1, static_cast<double>(rows.size())) * step;
-    const double width = left + plotWidth + right;
+std::vector<std::string> OutOfBand(const std::vector<LevelRow>& rows) {
+    std::vector<std::string> out;
+    for (const LevelRow& r : rows) {
+        if (!r.tier || r.strength != kTierStrength || !IsMainPace(r)) continue;
+        const Tier band = TierBand(*r.tier);
+        if (r.pass.high >= band.low && r.pass.low <= band.high) continue;
+        out.push_back(RowName(r) + ": passed " + Fixed(r.passRate, 2) + " [" + Fixed(r.pass.low, 2) + ", " +
+                      Fixed(r.pass.high, 2) + "], " + (r.pass.high < band.low ? "harder" : "easier") +
+                      " than tier " + std::to_string(*r.tier) + "'s band " + Fixed(band.low, 2) + " to " +
+                      Fixed(band.high, 2));
+    }
+    return out;
+}
+
+namespace {
+
+const char* StrengthColour(bot::Strength s) {
+    switch (s) {
+    case bot::Strength::Random:
+        return "#9c9c9c";
+    case bot::Strength::Points:
+        return "#59a14f";
+    case bot::Strength::Goal:
+        return "#4e79a7";
+    case bot::Strength::Lookahead:
+        break;
+    }
+    return "#e15759";
+}
+
+} // namespace
+
+std::string Svg(const std::vector<LevelRow>& rows, int runsPerLevel, const Provenance& made) {
+    std::vector<LevelInfo> levels; // the columns, in order
+    std::map<int, std::optional<int>> tiers;
+    for (const LevelRow& r : rows)
+        if (levels.empty() || levels.back().level != r.info.level) {
+            levels.push_back(r.info);
+            tiers[r.info.level] = r.tier;
+        }
+    std::map<int, std::size_t> column;
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        column[levels[i].level] = i;
+
+    const double left = 70, right = 30, top = 84, bottom = 60, plotHeight = 320;
+    const double step = 12;
+    const double plotWidth = std::max<double>(1, static_cast<double>(levels.size())) * step;
+    const double width = std::max(left + plotWidth + right, 760.0);
     const double height = top + plotHeight + bottom;
-    auto x = [&](std::size_t i) { return left + static_cast<double>(i) * step; };
-    auto yDifficulty = [&](double d) { return top + plotHeight * (1 - d); }; // d in 0..1
-    auto yStars = [&](double s) { return top + plotHeight * (1 - s / 3); };
+    auto x = [&](int level) { return left + static_cast<double>(column[level]) * step + step / 2; };
+    auto y = [&](double rate) { return top + plotHeight * (1 - rate); };
 
     std::ostringstream s;
     s << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << Fixed(width, 0) << "\" height=\""
@@ -216,101 +290,85 @@ std::string Svg(const std::vector<LevelRow>& rows, int runsPerLevel) {
     s << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
     s << "<text x=\"" << left
       << "\" y=\"22\" font-size=\"15\" font-weight=\"bold\">Moonbrook difficulty curve: "
-      << "the bot's failure rate per level (" << runsPerLevel << " runs each)</text>\n";
+      << "pass rate per level and bot strength (" << runsPerLevel << " games each, 95 % bands)</text>\n";
+    if (!made.commit.empty() || !made.date.empty())
+        s << "<text x=\"" << left << "\" y=\"38\" fill=\"#555\">commit " << made.commit << ", " << made.date
+          << "; timed levels: the line at " << bot::ThinkText(kTierThink)
+          << " s a move, ticks at the other paces</text>\n";
 
-    // Legend: the bars on the first line, the lines and bands on the second.
+    // Legend.
     double lx = left;
-    auto swatch = [&](double y, const std::string& shape, const std::string& label, double width) {
-        s << shape << "<text x=\"" << lx + 18 << "\" y=\"" << y + 9 << "\">" << label << "</text>\n";
-        lx += width;
-    };
-    auto box = [&](double y, const std::string& style) {
-        return "<rect x=\"" + Fixed(lx, 0) + "\" y=\"" + Fixed(y, 0) + "\" width=\"12\" height=\"10\" " +
-               style + "/>";
-    };
-    auto line = [&](double y, const std::string& style) {
-        return "<line x1=\"" + Fixed(lx, 0) + "\" y1=\"" + Fixed(y + 5, 0) + "\" x2=\"" + Fixed(lx + 14, 0) +
-               "\" y2=\"" + Fixed(y + 5, 0) + "\" " + style + "/>";
-    };
-    for (Target t : {Target::SCORE, Target::COLLECT, Target::INGREDIENT, Target::BLOCKS})
-        swatch(32, box(32, std::string("fill=\"") + GoalColour(t) + "\""), GoalName(t), 100);
-    swatch(32, box(32, "fill=\"#888\" stroke=\"#000\" stroke-dasharray=\"2,1\""), "timed", 100);
-    lx = left;
-    swatch(48, box(48, "fill=\"#e6e6e6\""), "designed band of the tier", 190);
-    swatch(48, line(48, "stroke=\"#333\" stroke-width=\"2\""), "trend (mean of 5 levels)", 180);
-    swatch(48, line(48, "stroke=\"#c9a000\" stroke-width=\"2\""), "mean stars", 100);
-    swatch(48, line(48, "stroke=\"#d62728\" stroke-dasharray=\"4,3\""), "targets", 100);
+    for (bot::Strength st : bot::kStrengths) {
+        s << "<rect x=\"" << Fixed(lx, 0) << "\" y=\"48\" width=\"14\" height=\"10\" fill=\""
+          << StrengthColour(st) << "\" fill-opacity=\"0.3\" stroke=\"" << StrengthColour(st)
+          << "\"/><text x=\"" << Fixed(lx + 18, 0) << "\" y=\"57\">" << bot::ToString(st) << "</text>\n";
+        lx += 90;
+    }
+    s << "<rect x=\"" << Fixed(lx, 0) << "\" y=\"48\" width=\"14\" height=\"10\" fill=\"#e6e6e6\"/><text x=\""
+      << Fixed(lx + 18, 0) << "\" y=\"57\">designed band of the tier (for " << bot::ToString(kTierStrength)
+      << ")</text>\n";
 
-    // Axes and grid.
     for (int p = 0; p <= 100; p += 20) {
-        const double y = yDifficulty(p / 100.0);
-        s << "<line x1=\"" << left << "\" y1=\"" << Fixed(y, 1) << "\" x2=\"" << Fixed(left + plotWidth, 1)
-          << "\" y2=\"" << Fixed(y, 1) << "\" stroke=\"#eeeeee\"/>";
-        s << "<text x=\"" << left - 6 << "\" y=\"" << Fixed(y + 4, 1) << "\" text-anchor=\"end\">" << p
-          << " %</text>\n";
+        s << "<line x1=\"" << left << "\" y1=\"" << Fixed(y(p / 100.0), 1) << "\" x2=\""
+          << Fixed(left + plotWidth, 1) << "\" y2=\"" << Fixed(y(p / 100.0), 1) << "\" stroke=\"#eeeeee\"/>";
+        s << "<text x=\"" << left - 6 << "\" y=\"" << Fixed(y(p / 100.0) + 4, 1) << "\" text-anchor=\"end\">"
+          << p << " %</text>\n";
     }
-    for (int st = 0; st <= 3; ++st)
-        s << "<text x=\"" << Fixed(left + plotWidth + 6, 1) << "\" y=\"" << Fixed(yStars(st) + 4, 1) << "\">"
-          << st << " ★</text>\n";
     s << "<text transform=\"translate(16," << Fixed(top + plotHeight / 2, 1)
-      << ") rotate(-90)\" text-anchor=\"middle\">failure rate (100 % − pass rate)</text>\n";
+      << ") rotate(-90)\" text-anchor=\"middle\">pass rate</text>\n";
     s << "<text x=\"" << Fixed(left + plotWidth / 2, 1) << "\" y=\"" << Fixed(height - 14, 1)
-      << "\" text-anchor=\"middle\">level</text>\n";
-
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const LevelRow& r = rows[i];
-        if (!r.tier) continue;
-        const Tier band = TierBand(*r.tier);
-        const double y1 = yDifficulty(1 - band.low), y2 = yDifficulty(1 - band.high);
-        s << "<rect x=\"" << Fixed(x(i), 1) << "\" y=\"" << Fixed(y1, 1) << "\" width=\"" << step
-          << "\" height=\"" << Fixed(y2 - y1, 1) << "\" fill=\"#e6e6e6\"/>\n";
+      << "\" text-anchor=\"middle\">level (timed levels underlined)</text>\n";
+    for (const LevelInfo& l : levels) {
+        if (const std::optional<int> tier = tiers[l.level]) {
+            const Tier band = TierBand(*tier);
+            s << "<rect x=\"" << Fixed(x(l.level) - step / 2, 1) << "\" y=\"" << Fixed(y(band.high), 1)
+              << "\" width=\"" << step << "\" height=\"" << Fixed(y(band.low) - y(band.high), 1)
+              << "\" fill=\"#e6e6e6\"/>\n";
+        }
+        if (l.level % 10 == 0 || l.level == levels.front().level)
+            s << "<text x=\"" << Fixed(x(l.level), 1) << "\" y=\"" << Fixed(top + plotHeight + 16, 1)
+              << "\" text-anchor=\"middle\">" << l.level << "</text>\n";
+        if (l.limitType == LIMIT::TIME)
+            s << "<line x1=\"" << Fixed(x(l.level) - step / 2 + 1, 1) << "\" y1=\""
+              << Fixed(top + plotHeight + 3, 1) << "\" x2=\"" << Fixed(x(l.level) + step / 2 - 1, 1)
+              << "\" y2=\"" << Fixed(top + plotHeight + 3, 1) << "\" stroke=\"#000\" stroke-width=\"2\"/>\n";
     }
-    // The targets: levels 1 to 10 fail at most 20 % of the time, no level more than 85 %.
-    const std::size_t firstTen = static_cast<std::size_t>(
-        std::count_if(rows.begin(), rows.end(), [](const LevelRow& r) { return r.info.level <= 10; }));
-    s << "<line x1=\"" << left << "\" y1=\"" << Fixed(yDifficulty(0.2), 1) << "\" x2=\""
-      << Fixed(x(firstTen), 1) << "\" y2=\"" << Fixed(yDifficulty(0.2), 1)
-      << "\" stroke=\"#d62728\" stroke-dasharray=\"4,3\"/>\n";
-    s << "<line x1=\"" << left << "\" y1=\"" << Fixed(yDifficulty(0.85), 1) << "\" x2=\""
-      << Fixed(left + plotWidth, 1) << "\" y2=\"" << Fixed(yDifficulty(0.85), 1)
-      << "\" stroke=\"#d62728\" stroke-dasharray=\"4,3\"/>\n";
 
-    std::ostringstream stars;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const LevelRow& r = rows[i];
-        const double difficulty = 1 - r.passRate;
-        const double y = yDifficulty(difficulty);
-        const bool timed = r.info.limitType == LIMIT::TIME;
-        s << "<rect x=\"" << Fixed(x(i) + 2, 1) << "\" y=\"" << Fixed(y, 1) << "\" width=\"" << step - 4
-          << "\" height=\"" << Fixed(top + plotHeight - y, 1) << "\" fill=\"" << GoalColour(r.info.target)
-          << '"' << (timed ? " stroke=\"#000\" stroke-dasharray=\"2,1\"" : "") << "><title>level "
-          << r.info.level << ": " << GoalName(r.info.target) << ", " << LimitText(r.info) << ", won "
-          << r.wins << " of " << r.runs << ", mean stars " << Fixed(r.meanStars, 2) << "</title></rect>\n";
+    for (bot::Strength st : bot::kStrengths) {
+        std::vector<const LevelRow*> line;
+        for (const LevelRow& r : rows)
+            if (r.strength == st && IsMainPace(r)) line.push_back(&r);
+        if (line.empty()) continue;
+        const char* colour = StrengthColour(st);
+        std::ostringstream band, points;
+        for (const LevelRow* r : line)
+            band << Fixed(x(r->info.level), 1) << ',' << Fixed(y(r->pass.high), 1) << ' ';
+        for (auto it = line.rbegin(); it != line.rend(); ++it)
+            band << Fixed(x((*it)->info.level), 1) << ',' << Fixed(y((*it)->pass.low), 1) << ' ';
+        for (const LevelRow* r : line)
+            points << Fixed(x(r->info.level), 1) << ',' << Fixed(y(r->passRate), 1) << ' ';
+        s << "<polygon points=\"" << band.str() << "\" fill=\"" << colour << "\" fill-opacity=\"0.18\"/>\n";
+        s << "<polyline points=\"" << points.str() << "\" fill=\"none\" stroke=\"" << colour
+          << "\" stroke-width=\"1.5\"/>\n";
+        for (const LevelRow* r : line)
+            s << "<circle cx=\"" << Fixed(x(r->info.level), 1) << "\" cy=\"" << Fixed(y(r->passRate), 1)
+              << "\" r=\"2\" fill=\"" << colour << "\"><title>" << RowName(*r) << ": won " << r->wins
+              << " of " << r->runs << " (" << Fixed(r->pass.low, 2) << " to " << Fixed(r->pass.high, 2)
+              << "), mean stars " << Fixed(r->meanStars, 2) << "</title></circle>\n";
+    }
+    for (const LevelRow& r : rows) {
+        if (IsMainPace(r)) continue;
+        s << "<line x1=\"" << Fixed(x(r.info.level) - 4, 1) << "\" y1=\"" << Fixed(y(r.passRate), 1)
+          << "\" x2=\"" << Fixed(x(r.info.level) + 4, 1) << "\" y2=\"" << Fixed(y(r.passRate), 1)
+          << "\" stroke=\"" << StrengthColour(r.strength) << "\" stroke-width=\""
+          << (r.think < kTierThink ? "1" : "2.5") << "\"><title>" << RowName(r) << ": won " << r.wins
+          << " of " << r.runs << "</title></line>\n";
+    }
+    for (const LevelRow& r : rows)
         if (r.errors > 0)
-            s << "<text x=\"" << Fixed(x(i) + step / 2, 1) << "\" y=\"" << Fixed(y - 4, 1)
-              << "\" text-anchor=\"middle\" fill=\"#d62728\">×</text>\n";
-        if (r.info.level % 5 == 0 || i == 0)
-            s << "<text x=\"" << Fixed(x(i) + step / 2, 1) << "\" y=\"" << Fixed(top + plotHeight + 16, 1)
-              << "\" text-anchor=\"middle\">" << r.info.level << "</text>\n";
-        stars << (i ? " " : "") << Fixed(x(i) + step / 2, 1) << ',' << Fixed(yStars(r.meanStars), 1);
-    }
-    // The trend: each level's failure rate averaged with its two neighbours on either side.
-    std::ostringstream trend;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const std::size_t from = i < 2 ? 0 : i - 2;
-        const std::size_t to = std::min(rows.size(), i + 3);
-        double sum = 0;
-        for (std::size_t k = from; k < to; ++k)
-            sum += 1 - rows[k].passRate;
-        trend << (i ? " " : "") << Fixed(x(i) + step / 2, 1) << ','
-              << Fixed(yDifficulty(sum / static_cast<double>(to - from)), 1);
-    }
-    if (!rows.empty())
-        s << "<polyline points=\"" << trend.str()
-          << "\" fill=\"none\" stroke=\"#333\" stroke-width=\"2\"/>\n";
-    if (!rows.empty())
-        s << "<polyline points=\"" << stars.str()
-          << "\" fill=\"none\" stroke=\"#c9a000\" stroke-width=\"2\"/>\n";
+            s << "<text x=\"" << Fixed(x(r.info.level), 1) << "\" y=\"" << Fixed(top - 4, 1)
+              << "\" text-anchor=\"middle\" fill=\"#d62728\">×<title>" << RowName(r) << ": " << r.errors
+              << " games could not be played</title></text>\n";
     s << "<rect x=\"" << left << "\" y=\"" << top << "\" width=\"" << Fixed(plotWidth, 1) << "\" height=\""
       << plotHeight << "\" fill=\"none\" stroke=\"#333\"/>\n";
     s << "</svg>\n";

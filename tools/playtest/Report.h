@@ -1,5 +1,6 @@
-// The playtest report: one row per level from the games the bot played, as CSV and as an SVG
-// chart of the difficulty curve against the designed difficulty tiers.
+// The playtest report: one row per level, bot strength and pace from the games played, with the
+// pass rate's 95 % interval, as CSV and as an SVG chart of the difficulty curve against the
+// designed difficulty tiers.
 #pragma once
 
 #include "Bot.h"
@@ -35,16 +36,29 @@ struct Tier {
     double low = 0, high = 1; // pass rate range of the tier
 };
 Tier TierBand(int tier);
+// The strength and pace the designed tiers are meant for: the goal-aware bot at 2.5 s a move.
+inline constexpr bot::Strength kTierStrength = bot::Strength::Goal;
+inline constexpr double kTierThink = 2.5;
 // A plan file: a header line "level,tier", then one "N,T" line per level. Empty on a bad file,
 // with `error` set.
 std::optional<std::map<int, int>> ReadPlan(const std::filesystem::path& file, std::string& error);
 
+// The 95 % Wilson score interval of `wins` in `runs` (0 to 1 for no runs).
+struct Interval {
+    double low = 0, high = 1;
+};
+Interval Wilson(int wins, int runs);
+
 struct LevelRow {
     LevelInfo info;
+    bot::Strength strength = bot::Strength::Goal;
+    double think = 0; // timed levels: the pace; 0 on move limits
     int runs = 0;
     int wins = 0;
     int errors = 0;
+    int threeStars = 0;
     double passRate = 0;  // won games of all games
+    Interval pass;        // its 95 % interval
     double meanStars = 0; // over all games, a lost game counting 0
     double meanLeft = 0;  // moves or seconds left, over won games
     double meanScore = 0; // over all games that ended
@@ -52,13 +66,24 @@ struct LevelRow {
     std::optional<int> tier;
 };
 
+// Games in report order: level, strength (weakest first), pace, seed.
+void SortGames(std::vector<bot::GameResult>& games);
+// One row per level, strength and pace that has games, in report order.
 std::vector<LevelRow> Summarise(const std::vector<LevelInfo>& levels,
                                 const std::vector<bot::GameResult>& games,
                                 const std::map<int, int>& plan = {});
 
-void WriteCsv(std::ostream& out, const std::vector<LevelRow>& rows);
-// The difficulty curve: 100 % minus the pass rate per level, a bar coloured by goal, over the
-// band its tier is meant to lie in; mean stars as a line.
-std::string Svg(const std::vector<LevelRow>& rows, int runsPerLevel);
+// What the report was made on.
+struct Provenance {
+    std::string commit;
+    std::string date;
+};
+void WriteCsv(std::ostream& out, const std::vector<LevelRow>& rows, const Provenance& made = {});
+// The difficulty curve: each strength's pass rate per level as a line in a band of its interval,
+// over the band the level's tier is meant to lie in.
+std::string Svg(const std::vector<LevelRow>& rows, int runsPerLevel, const Provenance& made = {});
+// Rows of the tiers' strength and pace whose whole interval lies outside their tier's band, as
+// "level N: ..." lines.
+std::vector<std::string> OutOfBand(const std::vector<LevelRow>& rows);
 
 } // namespace mb::playtest

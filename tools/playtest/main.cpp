@@ -8,6 +8,8 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "--worker")
         return mb::playtest::RunWorker({args.begin() + 1, args.end()}, std::cout, std::cerr);
+    if (!args.empty() && args[0] == "merge")
+        return mb::playtest::RunMerge({args.begin() + 1, args.end()}, std::cout, std::cerr);
     // Workers are this same program; the kernel's link names it even when started through PATH.
     std::error_code ec;
     std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
