@@ -6,6 +6,7 @@
 #include "platform/Engine.h"
 #include "platform/Render.h"
 #include "platform/UI.h"
+#include "profile/GameRecord.h"
 
 #include <cmath>
 
@@ -49,6 +50,7 @@ void LevelManager::gameStatus(GameState value) {
     }
     case GameState::PrepareGame:
         ++passLevelCounter;
+        RecordLevelStart(engine());
         PlayMusic(1);
         PrepareGame();
         break;
@@ -57,6 +59,7 @@ void LevelManager::gameStatus(GameState value) {
         OnPlayingEntered();
         break;
     case GameState::GameOver:
+        RecordResult(engine(), currentLevel, false, 0, Score, moveID);
         ShowAdsOnLevelEnd();
         ShowPopup("MenuFailed");
         break;
@@ -67,6 +70,7 @@ void LevelManager::gameStatus(GameState value) {
         StartPreWinAnimations();
         break;
     case GameState::Win:
+        RecordResult(engine(), currentLevel, true, stars, Score, moveID);
         // The interstitial follows the result popup's stars (AnimationManager).
         ShowPopup("MenuComplete");
         PlaySound("complete[1]");

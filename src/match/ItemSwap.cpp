@@ -6,6 +6,7 @@
 #include "match/Item.h"
 #include "platform/Engine.h"
 #include "platform/Render.h"
+#include "profile/GameRecord.h"
 
 #include <cmath>
 
@@ -155,6 +156,7 @@ Routine Item::SwitchingCor() {
     if (!hand) {
         if (l.limitType == LIMIT::MOVES) l.Limit -= 1;
         l.moveID += 1;
+        RecordMove(engine(), l.currentLevel, l.moveID, l.Limit, LevelManager::Score);
     } else {
         l.ActivatedBoost(nullptr);
     }

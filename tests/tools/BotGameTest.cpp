@@ -7,6 +7,7 @@
 #include "flow/LevelManager.h"
 #include "platform/Engine.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "profile/GameRecord.h"
 #include "scene/GameScene.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,31 @@ std::string Level(const std::string& head, int cols, int rows, const std::string
     }
     return text;
 }
+
+// The game on the headless backend with the test's level folder and a data folder of its own,
+// driven as a script would.
+struct Session {
+    Session(const fs::path& levels, const fs::path& data, std::uint64_t seed)
+        : engine(std::make_unique<HeadlessBackend>(),
+                 std::make_unique<ManualClock>(DateTime{2030, 1, 1, 12, 0, 0}), seed),
+          driver(
+              engine, [this] { engine.LoadSceneNow("game"); }, log) {
+        engine.resources().SetAssetFolder(Resources::FindAssetFolder(nullptr));
+        engine.resources().SetOverride("Levels", levels);
+        fs::create_directories(data);
+        engine.app().dataFolder = data;
+        engine.settings().Open(data);
+        RegisterGameScene(engine);
+        driver.seed = seed;
+    }
+    ~Session() {
+        engine.NotifyQuit();
+        engine.Shutdown();
+    }
+    Engine engine;
+    std::ostringstream log;
+    Driver driver;
+};
 
 class BotGame : public testing::Test {
 protected:
@@ -167,19 +193,8 @@ TEST_F(BotGame, ModelAcceptsTheSwapsTheGameAccepts) {
     int checked = 0, accepted = 0;
     // Moves break the wires and blocks, so every few boards the level starts afresh.
     for (std::uint64_t game = 1; game <= 8; ++game) {
-        Engine engine(std::make_unique<HeadlessBackend>(),
-                      std::make_unique<ManualClock>(DateTime{2030, 1, 1, 12, 0, 0}), game);
-        engine.resources().SetAssetFolder(Resources::FindAssetFolder(nullptr));
-        engine.resources().SetOverride("Levels", dir_);
-        const fs::path data = dir_ / ("data" + std::to_string(game));
-        fs::create_directories(data);
-        engine.app().dataFolder = data;
-        engine.settings().Open(data);
-        RegisterGameScene(engine);
-        std::ostringstream log;
-        Driver driver(
-            engine, [&] { engine.LoadSceneNow("game"); }, log);
-        driver.seed = game;
+        Session session(dir_, dir_ / ("data" + std::to_string(game)), game);
+        Driver& driver = session.driver;
         for (const char* line :
              {"pref set OpenLevel int 1", "pref set OpenLevelTest int 1", "state Playing 60", "settle"})
             ASSERT_FALSE(driver.Execute(line)) << line;
@@ -229,11 +244,43 @@ TEST_F(BotGame, ModelAcceptsTheSwapsTheGameAccepts) {
                 accepted += taken ? 1 : 0;
             }
         }
-        engine.NotifyQuit();
-        engine.Shutdown();
     }
     EXPECT_GT(accepted, 60) << "enough swaps the game takes";
     EXPECT_GT(checked - accepted, 40) << "enough swaps the game turns down";
+}
+
+// With the stored switch on, the game appends a line per move and one per result to the record
+// in the data folder; with it off (the default) it records nothing.
+TEST_F(BotGame, RecordsThePlayersOwnGamesOnlyWhenAsked) {
+    Write(1, Level("MODE 0\nSIZE 7/7\nLIMIT 0/4\nCOLOR LIMIT 5\nSTARS 100/200/300\n", 7, 7));
+    Write(2, Level("MODE 0\nSIZE 7/7\nLIMIT 0/3\nCOLOR LIMIT 5\nSTARS 900000/950000/990000\n", 7, 7));
+    const fs::path data = dir_ / "data";
+    auto play = [&](int level, bool record) {
+        Session session(dir_, data, 4);
+        const std::string line = record ? std::string("pref set ") + kRecordGamesKey + " int 1"
+                                        : std::string("pref del ") + kRecordGamesKey;
+        EXPECT_FALSE(session.driver.Execute(line)) << line;
+        return Bot(session.engine, session.driver, {}).Play(level);
+    };
+    const GameResult off = play(1, false);
+    ASSERT_EQ(off.outcome, Outcome::Won) << off.error;
+    EXPECT_FALSE(fs::exists(data / kGameRecordFile)) << "nothing recorded unless asked";
+
+    const GameResult won = play(1, true);
+    const GameResult lost = play(2, true);
+    ASSERT_EQ(won.outcome, Outcome::Won) << won.error;
+    ASSERT_EQ(lost.outcome, Outcome::Lost) << lost.error;
+    std::ifstream in(data / kGameRecordFile, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 4u + 1 + 3 + 1) << testing::PrintToString(lines);
+    EXPECT_EQ(lines[0], "move,1,1,1,3,0") << "game 1, level 1, move 1, 3 moves left, no points yet";
+    EXPECT_EQ(lines[3].rfind("move,1,1,4,0,", 0), 0u) << lines[3];
+    EXPECT_EQ(lines[4],
+              "result,1,1,won," + std::to_string(won.stars) + "," + std::to_string(won.score) + ",4");
+    EXPECT_EQ(lines[5], "move,2,2,1,2,0");
+    EXPECT_EQ(lines[8], "result,2,2,lost,0," + std::to_string(lost.score) + ",3");
 }
 
 } // namespace

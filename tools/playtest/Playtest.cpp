@@ -36,7 +36,8 @@ constexpr const char* kUsage =
     "N]\n"
     "           [--strengths LIST] [--thinks LIST] [--timeout SECONDS] [--plan FILE] [--shard K/N]\n"
     "           [--commit TEXT] [--date TEXT]\n"
-    "       moonbrook-playtest merge --out DIR [--levels DIR] [--plan FILE] SHARD_DIR...";
+    "       moonbrook-playtest merge --out DIR [--levels DIR] [--plan FILE] SHARD_DIR...\n"
+    "       moonbrook-playtest calibrate [--report FILE] [--out FILE] GAMES...";
 constexpr const char* kMergeUsage =
     "usage: moonbrook-playtest merge --out DIR [--levels DIR] [--plan FILE] SHARD_DIR...";
 // What a worker may print before it is cut off: a result line and a few log lines.

@@ -1,4 +1,5 @@
 // moonbrook-playtest: the bot plays every level many times; the report shows the difficulty curve.
+#include "Calibrate.h"
 #include "Playtest.h"
 
 #include <filesystem>
@@ -8,6 +9,8 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "--worker")
         return mb::playtest::RunWorker({args.begin() + 1, args.end()}, std::cout, std::cerr);
+    if (!args.empty() && args[0] == "calibrate")
+        return mb::playtest::RunCalibrate({args.begin() + 1, args.end()}, std::cout, std::cerr);
     if (!args.empty() && args[0] == "merge")
         return mb::playtest::RunMerge({args.begin() + 1, args.end()}, std::cout, std::cerr);
     // Workers are this same program; the kernel's link names it even when started through PATH.
