@@ -349,6 +349,48 @@ TEST_F(Scratch, FourShardsMergeIntoTheReportOfOneRun) {
     EXPECT_EQ(merge("short", {1, 2, 3, 4}), 1);
 }
 
+// A report made from the current levels verifies; a level changed since, or a game that now plays
+// differently, is found.
+TEST_F(Scratch, VerifyFindsAReportTheGameNoLongerGives) {
+    const fs::path levels = dir_ / "levels";
+    fs::create_directories(levels);
+    std::string board;
+    for (int r = 0; r < 5; ++r)
+        board += "10 10 10 10 10 10\n";
+    const std::string head = "MODE 0\nSIZE 6/5\nLIMIT 0/4\nCOLOR LIMIT 4\n";
+    std::ofstream(levels / "7", std::ios::binary) << head << "STARS 200/400/600\n" << board;
+    std::ofstream(levels / "8", std::ios::binary) << head << "STARS 200/400/600\n" << board;
+    ASSERT_EQ(RunAll({{MOONBROOK_PLAYTEST_EXE, "--levels", levels.string(), "--runs", "3", "--jobs", "2",
+                       "--strengths", "random,goal", "--commit", "test", "--date", "2030-01-01", "--out",
+                       (dir_ / "report").string()}})
+                  .front(),
+              0);
+    const std::string sample = ReadAll(dir_ / "report" / "sample.csv");
+    EXPECT_EQ(std::count(sample.begin(), sample.end(), '\n'), 1 + 2 * 2)
+        << "level 7, two seeds, two strengths\n"
+        << sample;
+    const std::vector<std::string> verify = {MOONBROOK_PLAYTEST_EXE, "verify", "--levels", levels.string(),
+                                             (dir_ / "report").string()};
+    EXPECT_EQ(RunAll({verify}).front(), 0);
+
+    std::ofstream(levels / "8", std::ios::binary) << head << "STARS 250/400/600\n" << board;
+    EXPECT_EQ(RunAll({verify}).front(), 1) << "level 8's pass mark moved";
+    std::ofstream(levels / "8", std::ios::binary) << head << "STARS 200/400/600\n" << board;
+    std::ofstream(levels / "9", std::ios::binary) << head << "STARS 200/400/600\n" << board;
+    EXPECT_EQ(RunAll({verify}).front(), 1) << "level 9 is not in the report";
+    fs::remove(levels / "9");
+    ASSERT_EQ(RunAll({verify}).front(), 0);
+
+    std::string changed = sample;
+    const std::size_t won =
+        changed.find(",won,") != std::string::npos ? changed.find(",won,") : changed.find(",lost,");
+    ASSERT_NE(won, std::string::npos);
+    const std::size_t score = changed.find(',', won + 5) + 1;
+    changed.insert(score, "1"); // another score
+    std::ofstream(dir_ / "report" / "sample.csv", std::ios::binary) << changed;
+    EXPECT_EQ(RunAll({verify}).front(), 1) << "a sample game that plays differently now";
+}
+
 // The designed tiers are written twice: in the designers' guide and in the playtest's plan.
 TEST(PlaytestPlan, MatchesTheDesignersGuide) {
     const fs::path docs = fs::path(MOONBROOK_TEST_DATA) / ".." / "docs";

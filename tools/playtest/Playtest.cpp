@@ -16,6 +16,7 @@
 #include <map>
 #include <ostream>
 #include <poll.h>
+#include <set>
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -37,7 +38,8 @@ constexpr const char* kUsage =
     "           [--strengths LIST] [--thinks LIST] [--timeout SECONDS] [--plan FILE] [--shard K/N]\n"
     "           [--commit TEXT] [--date TEXT]\n"
     "       moonbrook-playtest merge --out DIR [--levels DIR] [--plan FILE] SHARD_DIR...\n"
-    "       moonbrook-playtest calibrate [--report FILE] [--out FILE] GAMES...";
+    "       moonbrook-playtest calibrate [--report FILE] [--out FILE] GAMES...\n"
+    "       moonbrook-playtest verify [--levels DIR] [--jobs J] REPORT_DIR";
 constexpr const char* kMergeUsage =
     "usage: moonbrook-playtest merge --out DIR [--levels DIR] [--plan FILE] SHARD_DIR...";
 // What a worker may print before it is cut off: a result line and a few log lines.
@@ -437,6 +439,16 @@ bool WriteReport(const fs::path& out, const std::vector<LevelInfo>& levels,
         error = "cannot write the report in " + out.string();
         return false;
     }
+    const std::vector<bot::GameResult> sample = SampleOf(games);
+    std::ofstream kept(out / "sample.csv", std::ios::binary);
+    kept << bot::CsvHeader() << '\n';
+    for (const bot::GameResult& g : sample)
+        kept << bot::ToCsv(g) << '\n';
+    kept.close();
+    if (!kept) {
+        error = "cannot write the sample in " + out.string();
+        return false;
+    }
     for (const std::string& line : OutOfBand(rows))
         log << "moonbrook-playtest: " << line << '\n';
     return true;
@@ -539,6 +551,123 @@ int RunPlaytest(const fs::path& self, const std::vector<std::string>& args, std:
     err << summary << '\n';
     out << "wrote " << (o.out / (o.shards == 1 ? "report.csv" : "games.csv")).string() << '\n';
     return errors == 0 ? 0 : 1;
+}
+
+std::vector<bot::GameResult> SampleOf(const std::vector<bot::GameResult>& games) {
+    std::set<std::uint64_t> seeds;
+    for (const bot::GameResult& g : games)
+        seeds.insert(g.seed);
+    std::set<std::uint64_t> first;
+    for (auto it = seeds.begin(); it != seeds.end() && first.size() < kSampleSeeds; ++it)
+        first.insert(*it);
+    std::vector<bot::GameResult> out;
+    for (const bot::GameResult& g : games)
+        if (g.level % 10 == kSampleLevelDigit && first.count(g.seed)) out.push_back(g);
+    return out;
+}
+
+int RunVerify(const fs::path& self, const std::vector<std::string>& args, std::ostream& out,
+              std::ostream& err) {
+    constexpr const char* kVerifyUsage =
+        "usage: moonbrook-playtest verify [--levels DIR] [--jobs J] REPORT_DIR";
+    fs::path levelsDir, reportDir;
+    int jobs = 2;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--levels" || a == "--jobs") {
+            if (i + 1 >= args.size() ||
+                (a == "--jobs" && (!Whole(args[i + 1], jobs) || jobs < 1 || jobs > 256))) {
+                err << "moonbrook-playtest verify: " << a << " needs a "
+                    << (a == "--jobs" ? "count from 1 to 256" : "folder") << '\n'
+                    << kVerifyUsage << '\n';
+                return 2;
+            }
+            if (a == "--levels") levelsDir = args[i + 1];
+            ++i;
+        } else if (a.rfind("--", 0) == 0 || !reportDir.empty()) {
+            err << "moonbrook-playtest verify: unexpected '" << a << "'\n" << kVerifyUsage << '\n';
+            return 2;
+        } else {
+            reportDir = a;
+        }
+    }
+    if (reportDir.empty()) {
+        err << "moonbrook-playtest verify: no report folder given\n" << kVerifyUsage << '\n';
+        return 2;
+    }
+    if (levelsDir.empty()) levelsDir = bot::DefaultLevelFolder();
+    std::vector<std::string> problems;
+    const std::vector<LevelInfo> levels = ReadLevels(levelsDir, problems);
+    for (const std::string& p : problems)
+        err << "moonbrook-playtest verify: " << p << '\n';
+    int faults = static_cast<int>(problems.size());
+    auto fault = [&](const std::string& what) {
+        err << "moonbrook-playtest verify: " << what << '\n';
+        ++faults;
+    };
+
+    // The report's level columns say what the level files say now, for every level.
+    std::map<int, std::string> described;
+    for (const LevelInfo& l : levels) {
+        LevelRow row;
+        row.info = l;
+        std::ostringstream line;
+        WriteCsv(line, {row});
+        std::string text = line.str();
+        text = text.substr(text.find('\n') + 1);
+        described[l.level] = text.substr(0, LevelColumnsEnd(text));
+    }
+    std::ifstream report(reportDir / "report.csv", std::ios::binary);
+    std::string line;
+    if (!report || !std::getline(report, line)) {
+        err << "moonbrook-playtest verify: cannot read " << (reportDir / "report.csv").string() << '\n';
+        return 1;
+    }
+    std::set<int> reported;
+    for (int number = 2; std::getline(report, line); ++number) {
+        int level = 0;
+        const std::size_t comma = line.find(',');
+        if (comma == std::string::npos || !Whole(line.substr(0, comma), level)) {
+            fault("report.csv:" + std::to_string(number) + ": not a report row");
+            continue;
+        }
+        reported.insert(level);
+        const auto d = described.find(level);
+        if (d == described.end())
+            fault("report.csv:" + std::to_string(number) + ": level " + std::to_string(level) +
+                  " has no level file");
+        else if (line.compare(0, d->second.size(), d->second) != 0 || line.size() <= d->second.size() ||
+                 line[d->second.size()] != ',')
+            fault("report.csv:" + std::to_string(number) + ": level " + std::to_string(level) +
+                  " was changed since the report: its file now says " + d->second);
+    }
+    for (const LevelInfo& l : levels)
+        if (!reported.count(l.level)) fault("level " + std::to_string(l.level) + " is not in the report");
+
+    // The sample's games play the same again.
+    std::ifstream sampleFile(reportDir / "sample.csv", std::ios::binary);
+    if (!sampleFile || !std::getline(sampleFile, line) || line != bot::CsvHeader()) {
+        err << "moonbrook-playtest verify: cannot read " << (reportDir / "sample.csv").string() << '\n';
+        return 1;
+    }
+    std::vector<bot::GameResult> sample;
+    std::vector<Job> replay;
+    while (std::getline(sampleFile, line)) {
+        const std::optional<bot::GameResult> g = bot::FromCsv(line);
+        if (!g) {
+            fault("sample.csv: not a game: " + line);
+            continue;
+        }
+        sample.push_back(*g);
+        replay.push_back({g->level, g->seed, g->strength, g->think});
+    }
+    const std::vector<bot::GameResult> again = RunWorkers(self, levelsDir, replay, jobs, 300);
+    for (std::size_t i = 0; i < sample.size(); ++i)
+        if (!(again[i] == sample[i]))
+            fault("the game changed: report " + bot::ToCsv(sample[i]) + ", now " + bot::ToCsv(again[i]));
+    out << "moonbrook-playtest verify: " << reported.size() << " levels, " << sample.size()
+        << " sample games, " << faults << " differences\n";
+    return faults == 0 ? 0 : 1;
 }
 
 int RunMerge(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

@@ -65,6 +65,15 @@ int RunPlaytest(const std::filesystem::path& self, const std::vector<std::string
 // `merge --out DIR [--levels DIR] [--plan FILE] SHARD_DIR...`: the report of the shards' games.
 // Refuses (status 1) shards of different runs, a shard missing or given twice, or one cut short.
 int RunMerge(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// The fixed sample of a run that `verify` plays again: the levels whose number ends in 7, with the
+// run's two lowest seeds, every strength and pace. A run writes it as sample.csv next to the report.
+inline constexpr int kSampleLevelDigit = 7;
+inline constexpr std::size_t kSampleSeeds = 2;
+std::vector<bot::GameResult> SampleOf(const std::vector<bot::GameResult>& games);
+// `verify [--levels DIR] [--jobs J] REPORT_DIR`: the report's level columns match the level files,
+// every level is in it, and the sample's games play out as recorded. Status 1 when anything differs.
+int RunVerify(const std::filesystem::path& self, const std::vector<std::string>& args, std::ostream& out,
+              std::ostream& err);
 // Worker mode: plays one game and prints its result line. Returns the exit status.
 int RunWorker(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 

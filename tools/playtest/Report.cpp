@@ -231,6 +231,13 @@ void WriteCsv(std::ostream& out, const std::vector<LevelRow>& rows, const Proven
     }
 }
 
+std::size_t LevelColumnsEnd(const std::string& row) {
+    std::size_t at = 0;
+    for (int field = 0; field < 7 && at != std::string::npos; ++field)
+        at = row.find(',', at + (field ? 1 : 0));
+    return at == std::string::npos ? row.size() : at;
+}
+
 std::vector<std::string> OutOfBand(const std::vector<LevelRow>& rows) {
     std::vector<std::string> out;
     for (const LevelRow& r : rows) {

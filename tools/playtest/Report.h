@@ -79,6 +79,8 @@ struct Provenance {
     std::string date;
 };
 void WriteCsv(std::ostream& out, const std::vector<LevelRow>& rows, const Provenance& made = {});
+// Where a row's columns from the level file (level to star3) end: the offset of the comma after them.
+std::size_t LevelColumnsEnd(const std::string& row);
 // The difficulty curve: each strength's pass rate per level as a line in a band of its interval,
 // over the band the level's tier is meant to lie in.
 std::string Svg(const std::vector<LevelRow>& rows, int runsPerLevel, const Provenance& made = {});

@@ -17,5 +17,7 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) self = std::filesystem::absolute(argv[0]);
+    if (!args.empty() && args[0] == "verify")
+        return mb::playtest::RunVerify(self, {args.begin() + 1, args.end()}, std::cout, std::cerr);
     return mb::playtest::RunPlaytest(self, args, std::cout, std::cerr);
 }
