@@ -1,0 +1,42 @@
+#include "match/SwapRule.h"
+
+#include "match/Runs.h"
+
+#include <cstdlib>
+#include <utility>
+
+namespace mb::match {
+
+SwapVerdict JudgeSwap(const board::Board& board, Swap swap, bool hand, bool onlyNew) {
+    SwapVerdict v;
+    const auto [from, to] = swap;
+    if (std::abs(from.col - to.col) + std::abs(from.row - to.row) != 1) return v;
+    const board::Piece* mine = board.PieceAt(from.col, from.row);
+    const board::Piece* theirs = board.PieceAt(to.col, to.row);
+    if (!mine || !theirs || board.at(from).wired()) return v;
+    if (board.at(to).wired() && mine->kind == ItemsTypes::NONE && theirs->kind == ItemsTypes::NONE) return v;
+    v.starts = true;
+
+    board::Board after = board;
+    std::swap(after.at(from).piece, after.at(to).piece);
+    const int S = static_cast<int>(RunAt(after, to, FindSeparating::NONE, 3, onlyNew).size());
+    const int N = static_cast<int>(RunAt(after, from, FindSeparating::NONE, 3, onlyNew).size());
+    const ItemsTypes a = mine->kind, b = theirs->kind;
+    int T = S + N;
+    if ((a == ItemsTypes::BOMB && b != ItemsTypes::INGREDIENT) ||
+        (b == ItemsTypes::BOMB && a != ItemsTypes::INGREDIENT))
+        T += 1;
+    if (a != ItemsTypes::NONE && b != ItemsTypes::NONE) T += 1;
+    if (a == ItemsTypes::INGREDIENT && b == ItemsTypes::INGREDIENT) T = 0;
+    auto pair = [&](ItemsTypes x, ItemsTypes y) { return (a == x && b == y) || (a == y && b == x); };
+    const bool refused = (T < 1 && N < 1 && !hand) || ((pair(ItemsTypes::BOMB, ItemsTypes::INGREDIENT) ||
+                                                        pair(ItemsTypes::PACKAGE, ItemsTypes::INGREDIENT)) &&
+                                                       N + T < 3);
+    v.runAtTo = S;
+    v.runAtFrom = N;
+    v.weight = T;
+    v.accepted = !refused;
+    return v;
+}
+
+} // namespace mb::match
