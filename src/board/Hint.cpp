@@ -1,5 +1,7 @@
 #include "board/Hint.h"
 
+#include <array>
+
 namespace mb::board {
 
 namespace {
@@ -32,15 +34,26 @@ constexpr std::array<Offset, 4> kAround{{{0, 1}, {0, -1}, {-1, 0}, {1, 0}}};
 
 std::optional<Hint> FindHint(const Board& board, std::int32_t colours) {
     const int C = board.cols(), R = board.rows();
-    auto has = [&](int c, int r, std::int32_t colour) {
-        const Piece* p = board.PieceAt(c, r);
-        return p && p->color == colour;
+    // The board read once into a flat grid (colour −1: no piece), so a pattern costs a few reads.
+    struct Flat {
+        std::int32_t color;
+        bool wired;
     };
-    auto wired = [&](int c, int r) { return board.at(c, r).wired(); };
+    std::array<Flat, static_cast<std::size_t>(kMaxBoardSide) * kMaxBoardSide> flat;
+    for (int r = 0; r < R; ++r)
+        for (int c = 0; c < C; ++c) {
+            const Piece* p = board.PieceAt(c, r);
+            flat[static_cast<std::size_t>(c + r * C)] = {p ? p->color : -1, board.at(c, r).wired()};
+        }
+    auto cell = [&](int c, int r) -> const Flat& { return flat[static_cast<std::size_t>(c + r * C)]; };
+    auto has = [&](int c, int r, std::int32_t colour) {
+        return board.Inside(c, r) && cell(c, r).color == colour;
+    };
+    auto wired = [&](int c, int r) { return cell(c, r).wired; };
     for (std::int32_t colour = 0; colour < colours; ++colour)
         for (int c = 0; c < C; ++c)
             for (int r = 0; r < R; ++r) {
-                if (wired(c, r) || !board.PieceAt(c, r)) continue;
+                if (wired(c, r) || cell(c, r).color == -1) continue;
                 // Every pattern moves a neighbour of T next to another neighbour of the colour:
                 // with fewer than two such neighbours none can succeed.
                 int near = 0;

@@ -1,6 +1,7 @@
 #include "match/Runs.h"
 
 #include <algorithm>
+#include <array>
 
 namespace mb::match {
 
@@ -56,28 +57,49 @@ Run RunAt(const board::Board& board, board::At at, FindSeparating separating, in
 std::vector<Run> FindRuns(const board::Board& board, FindSeparating separating, int min, bool onlyNew) {
     std::vector<Run> found;
     const int C = board.cols(), R = board.rows();
-    std::vector<char> counted(static_cast<std::size_t>(C) * static_cast<std::size_t>(R), 0);
-    auto mark = [&](const Run& run) {
+    // The board read once into a flat grid: the scan then costs a few reads a step.
+    struct Flat {
+        std::int32_t color;
+        bool piece, joins, counted;
+    };
+    std::array<Flat, static_cast<std::size_t>(kMaxBoardSide) * kMaxBoardSide> cells;
+    auto at = [&](int col, int row) -> Flat& { return cells[static_cast<std::size_t>(col + row * C)]; };
+    for (int row = 0; row < R; ++row)
+        for (int col = 0; col < C; ++col) {
+            const board::Piece* p = board.PieceAt(col, row);
+            at(col, row) = {p ? p->color : 0, p != nullptr, p && Joins(*p, onlyNew), false};
+        }
+    auto joins = [&](int col, int row, std::int32_t colour) {
+        return col >= 0 && row >= 0 && col < C && row < R && at(col, row).joins &&
+               at(col, row).color == colour;
+    };
+    Run run;
+    auto flood = [&](int col, int row, int dc, int dr, std::int32_t colour) {
+        if (!joins(col, row, colour)) return;
+        run.Add({col, row});
+        for (int c = col - dc, r = row - dr; joins(c, r, colour); c -= dc, r -= dr)
+            run.Add({c, r});
+        for (int c = col + dc, r = row + dr; joins(c, r, colour); c += dc, r += dr)
+            run.Add({c, r});
         for (board::At a : run)
-            counted[static_cast<std::size_t>(a.col + a.row * C)] = 1;
+            at(a.col, a.row).counted = true;
     };
     const auto keep = static_cast<std::size_t>(std::max(min, 0));
     for (int col = 0; col < C; ++col)
         for (int row = 0; row < R; ++row) {
-            const board::Piece* p = board.PieceAt(col, row);
-            if (!p || counted[static_cast<std::size_t>(col + row * C)]) continue;
-            Run run;
+            const Flat& cell = at(col, row);
+            if (!cell.piece || cell.counted) continue;
+            run.Clear();
             if (separating != FindSeparating::HORIZONTAL) {
-                Flood(board, {col, row}, 0, 1, p->color, onlyNew, run);
-                mark(run);
+                flood(col, row, 0, 1, cell.color);
                 if (run.size() < keep) run.Clear();
             }
+            // A kept vertical run already holds the cell: the horizontal pass would add nothing.
             if (separating != FindSeparating::VERTICAL && run.empty()) {
-                Flood(board, {col, row}, 1, 0, p->color, onlyNew, run);
-                mark(run);
+                flood(col, row, 1, 0, cell.color);
                 if (run.size() < keep) run.Clear();
             }
-            if (!run.empty() && run.size() >= keep) found.push_back(run);
+            if (!run.empty()) found.push_back(run);
         }
     return found;
 }

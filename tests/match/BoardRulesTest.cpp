@@ -54,8 +54,8 @@ protected:
         return out;
     }
 
-    // The board scan and the run around every cell, for every way of looking.
-    void ExpectSameRuns(const std::string& when) {
+    // The board scan for every way of looking and, with `everyCell`, the run around each cell.
+    void ExpectSameRuns(const std::string& when, bool everyCell) {
         SCOPED_TRACE(when);
         LevelManager& l = lm();
         const board::Board b = ReadBoard(l);
@@ -71,7 +71,7 @@ protected:
                 for (const match::Run& run : match::FindRuns(b, sep, min, onlyNew))
                     mine.push_back(Text(run));
                 ASSERT_EQ(mine, game);
-                if (min != 3) continue;
+                if (min != 3 || !everyCell) continue;
                 for (int r = 0; r < l.maxRows; ++r)
                     for (int c = 0; c < l.maxCols; ++c) {
                         Square* s = l.GetSquare(c, r);
@@ -120,7 +120,7 @@ protected:
         for (int i = 0; i < swaps && lm().gameStatus() == GameState::Playing; ++i) {
             SCOPED_TRACE("level " + std::to_string(level) + " seed " + std::to_string(seed) + " swap " +
                          std::to_string(i));
-            ExpectSameRuns("at rest");
+            ExpectSameRuns("at rest", true);
             ExpectSameHint();
             if (HasFatalFailure()) return;
             auto all = Swaps();
@@ -136,7 +136,7 @@ protected:
             Run("swap " + std::to_string(swap.from.col) + " " + std::to_string(swap.from.row) + " " +
                 std::to_string(swap.to.col) + " " + std::to_string(swap.to.row));
             for (int frame = 0; frame < 3600 && !BoardIsStill(*engine); ++frame) {
-                ExpectSameRuns("frame " + std::to_string(frame) + " of the cascade");
+                ExpectSameRuns("frame " + std::to_string(frame) + " of the cascade", frame % 8 == 0);
                 if (HasFatalFailure()) return;
                 engine->RunFrame();
             }

@@ -1,0 +1,81 @@
+// The rule functions on a board value, without a scene: the hint search and the board scan for
+// lines over the dearest 9 × 9 board for each (the 2 × 2 tile 0 1 / 2 3: no move, no line, every
+// cell starting a flood and trying every pattern twice), and the swap rule, one swap and every
+// swap of a full board with lines to make.
+#include "board/Board.h"
+#include "board/Hint.h"
+#include "match/Runs.h"
+#include "match/SwapRule.h"
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+
+namespace mb {
+namespace {
+
+board::Board Full(const std::function<int(int, int)>& colour) {
+    board::Board b(9, 9);
+    for (int r = 0; r < 9; ++r)
+        for (int c = 0; c < 9; ++c) {
+            board::Cell& cell = b.at(c, r);
+            cell.exists = true;
+            cell.type = SquareTypes::EMPTY;
+            cell.hasPiece = true;
+            cell.piece.color = colour(c, r);
+        }
+    return b;
+}
+board::Board Tile() {
+    return Full([](int c, int r) { return c % 2 + 2 * (r % 2); });
+}
+
+void BM_RulesHintWithoutMove(benchmark::State& state) {
+    const board::Board b = Tile();
+    if (board::FindHint(b, 6)) state.SkipWithError("the board has a move");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(board::FindHint(b, 6));
+}
+BENCHMARK(BM_RulesHintWithoutMove)->Unit(benchmark::kMicrosecond);
+
+void BM_RulesFindRuns(benchmark::State& state) {
+    const board::Board b = Tile();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(match::FindRuns(b, FindSeparating::NONE, 3).size());
+}
+BENCHMARK(BM_RulesFindRuns)->Unit(benchmark::kMicrosecond);
+
+// Colour (c + r) mod 5 with a few cells changed: many swaps make a line, most do not.
+board::Board Playable() {
+    return Full([](int c, int r) { return (c * 7 + r * 3 + (c * r) % 4) % 5; });
+}
+
+void BM_RulesAcceptsSwap(benchmark::State& state) {
+    const board::Board b = Playable();
+    const match::Swap s{{4, 4}, {5, 4}};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(match::AcceptsSwap(b, s));
+}
+BENCHMARK(BM_RulesAcceptsSwap)->Unit(benchmark::kMicrosecond);
+
+// Every swap of the board judged, both ways: what a bot pays to list its moves.
+void BM_RulesEverySwap(benchmark::State& state) {
+    const board::Board b = Playable();
+    int accepted = 0;
+    for (auto _ : state) {
+        accepted = 0;
+        for (int r = 0; r < 9; ++r)
+            for (int c = 0; c < 9; ++c)
+                for (board::At d : {board::At{1, 0}, board::At{0, 1}, board::At{-1, 0}, board::At{0, -1}})
+                    if (b.Inside(c + d.col, r + d.row))
+                        accepted += match::AcceptsSwap(b, {{c, r}, {c + d.col, r + d.row}});
+        benchmark::DoNotOptimize(accepted);
+    }
+    state.counters["accepted"] = accepted;
+}
+BENCHMARK(BM_RulesEverySwap)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+} // namespace mb
+
+BENCHMARK_MAIN();
