@@ -11,6 +11,13 @@
 #include <cstdint>
 #include <vector>
 
+namespace mb {
+// The colour codes of the pieces that are not plain: a colour bomb, and an ingredient (plus its
+// number, 1 or 2).
+inline constexpr std::int32_t kBombColor = 555;
+inline constexpr std::int32_t kIngredientColorBase = 1000;
+} // namespace mb
+
 namespace mb::board {
 
 // A piece's rule state.

@@ -89,4 +89,20 @@ std::optional<Hint> FindHint(const Board& board, std::int32_t colours) {
     return std::nullopt;
 }
 
+std::optional<std::array<At, 2>> FindBombMove(const Board& board) {
+    for (int c = 0; c < board.cols(); ++c)
+        for (int r = 0; r < board.rows(); ++r) {
+            const Piece* bomb = board.PieceAt(c, r);
+            if (!bomb || bomb->color != kBombColor) continue;
+            for (Offset o : kAround) {
+                const Piece* n = board.PieceAt(c + o.dc, r + o.dr);
+                if (!n || n->color >= kIngredientColorBase ||
+                    (board.at(c, r).wired() && board.at(c + o.dc, r + o.dr).wired()))
+                    continue;
+                return std::array<At, 2>{At{c, r}, At{c + o.dc, r + o.dr}};
+            }
+        }
+    return std::nullopt;
+}
+
 } // namespace mb::board

@@ -21,4 +21,9 @@ using Hint = std::array<At, 3>;
 // the one moved. None: the board has no such move (the level then reshuffles).
 std::optional<Hint> FindHint(const Board& board, std::int32_t colours);
 
+// A colour bomb and a neighbour it can be swapped with (any piece but an ingredient; not when
+// both are wired), column by column, the neighbours in the order below, above, left, right.
+// A bomb always fires, so this is a move even where no line can be made.
+std::optional<std::array<At, 2>> FindBombMove(const Board& board);
+
 } // namespace mb::board

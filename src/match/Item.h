@@ -3,6 +3,7 @@
 // when dragged, and its removal with the special effect of its kind.
 #pragma once
 
+#include "board/Board.h"
 #include "board/GameEnums.h"
 #include "platform/Behaviour.h"
 #include "platform/Math.h"
@@ -24,9 +25,6 @@ struct StripedItem {
     Sprite horizontal;
     Sprite vertical;
 };
-
-inline constexpr std::int32_t kBombColor = 555;
-inline constexpr std::int32_t kIngredientColorBase = 1000;
 
 inline bool IsStriped(ItemsTypes t) {
     return t == ItemsTypes::VERTICAL_STRIPPED || t == ItemsTypes::HORIZONTAL_STRIPPED;

@@ -83,15 +83,19 @@ protected:
             }
     }
 
+    // The hint finder's move: a line of three, or else a colour bomb and its partner.
     void ExpectSameHint() {
         const board::Board b = ReadBoard(lm());
         const auto places = Places();
         const bool found = AI::THIS->FindMove();
+        const std::string theirs = found ? Text(PlacesOf(AI::THIS->NextMoveItems(), places)) : "none";
         const auto hint = board::FindHint(b, HintColours(lm()));
-        ASSERT_EQ(hint.has_value(), found);
-        if (found) {
-            EXPECT_EQ(Text(*hint), Text(PlacesOf(AI::THIS->NextMoveItems(), places)));
+        if (hint || !found || AI::THIS->NextMoveItems().size() == 3) {
+            EXPECT_EQ(hint ? Text(*hint) : "none", theirs);
+            return;
         }
+        const auto bomb = board::FindBombMove(b);
+        EXPECT_EQ(bomb ? Text(*bomb) : "none", theirs);
     }
 
     // Every swap between neighbours, both ways, with the rule's verdict.
