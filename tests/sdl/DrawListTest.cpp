@@ -202,6 +202,41 @@ TEST_F(DrawListTest, SizesTextForTheWindowAndAddsTheAdsLast) {
     EXPECT_EQ(cmds[5].kind, DrawCmd::Kind::Text);
 }
 
+// With the font's widths known, a label too long for its box is drawn as lines inside it, each
+// its own command with the same picture id from frame to frame; scaled boxes keep their fit.
+TEST_F(DrawListTest, FitsLongLabelsIntoTheirBoxesAsLines) {
+    Object& canvas = engine->CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    Object& label = engine->CreateObject("Description", &canvas);
+    label.AddComponent<Rect>().size = {200, 100};
+    auto& text = label.AddComponent<Text>();
+    text.text = "aaaa bbbb cccc";
+    text.fontSize = 20;
+    builder.SetMeasure(
+        [](std::string_view line, int px) { return 0.5f * static_cast<float>(line.size() * px); });
+    auto lines = [&](float scale) {
+        label.localScale = {scale, scale, 1};
+        Names({}, Viewport::Fit(1440, 2560, {720, 1280}));
+        std::vector<std::string> out;
+        for (const DrawCmd& c : cmds)
+            out.push_back(*c.name + "@" + std::to_string(c.fontPx));
+        return out;
+    };
+    // 14 characters at 20 px are 140 wide: one line in a 200 box.
+    EXPECT_EQ(lines(1), (std::vector<std::string>{"aaaa bbbb cccc@40"}));
+    label.GetComponent<Rect>()->size = {110, 100};
+    EXPECT_EQ(lines(1), (std::vector<std::string>{"aaaa bbbb@40", "cccc@40"}));
+    ASSERT_EQ(cmds.size(), 2u);
+    // Stacked about the box's middle, one line spacing apart (output pixels: twice reference).
+    EXPECT_NEAR(cmds[1].y - cmds[0].y, 20 * kLineSpacing * 2, 1e-3);
+    // The two lines straddle the middle of the box, the middle of the screen.
+    EXPECT_NEAR((cmds[0].y + cmds[1].y + cmds[0].h) / 2, 1280.0f, 1e-3);
+    EXPECT_NE(cmds[0].id, cmds[1].id);
+    // A popup popping in scales the box; the lines stay the ones of its resting size.
+    EXPECT_EQ(lines(0.4f), (std::vector<std::string>{"aaaa bbbb@40", "cccc@40"}));
+    EXPECT_FLOAT_EQ(cmds[0].textScale, 0.4f);
+}
+
 TEST_F(DrawListTest, BurstsAreDeterministicFadeOutAndLeaveTheGameRandomAlone) {
     Object& fx = engine->CreateObject("Burst");
     auto& p = fx.AddComponent<ParticleEffect>();

@@ -32,6 +32,9 @@ const Rect* FirstRect(const Object& o) {
     return nullptr;
 }
 
+// Fitted labels kept from frame to frame (a counting score makes a new one each frame).
+constexpr std::size_t kFittedKept = 2048;
+
 std::uint64_t IdOf(const void* p, std::uint64_t part = 0) {
     return reinterpret_cast<std::uintptr_t>(p) ^ (part * 0x9E3779B97F4A7C15ULL);
 }
@@ -99,6 +102,7 @@ std::optional<BurstParticle> BurstParticleAt(const ParticleEffect& e, std::uint3
 void DrawListBuilder::Build(Engine& engine, const Viewport& vp, AdOverlay overlay,
                             std::vector<DrawCmd>& out) {
     out.clear();
+    if (fitted_.size() > kFittedKept) fitted_.clear();
     sprites_.clear();
     particles_.clear();
     pending_.clear();
@@ -295,19 +299,43 @@ void DrawListBuilder::CollectUI(Object& o, const Viewport& vp, std::vector<DrawC
             if (cmd.w >= 0.5f && cmd.h >= 0.5f && OnScreen(cmd, vp)) out.push_back(cmd);
         } else if (auto* txt = As<Text>(comp.get())) {
             if (!txt->enabled || txt->text.empty() || txt->color.a <= 0 || txt->fontSize <= 0) continue;
-            DrawCmd cmd = BoxCmd(DrawCmd::Kind::Text, IdOf(txt), vp, frame.bounds);
-            cmd.name = &txt->text;
-            cmd.fontPx = std::max(1, static_cast<int>(std::lround(txt->fontSize * vp.scale)));
-            cmd.textScale = std::fabs(frame.scale.y);
-            cmd.color = txt->color;
-            cmd.outline = txt->outline;
-            cmd.outlineColor = txt->outlineColor;
-            cmd.align = txt->align;
-            if (cmd.textScale * static_cast<float>(cmd.fontPx) >= 1) out.push_back(cmd);
+            const float sx = std::fabs(frame.scale.x), sy = std::fabs(frame.scale.y);
+            const FittedText* fit =
+                measure_ && sx > 0 && sy > 0
+                    ? &Fit(txt->text, txt->fontSize, frame.bounds.w / sx, frame.bounds.h / sy)
+                    : nullptr;
+            const std::size_t lines = fit ? fit->lines.size() : 1;
+            const int px = fit ? fit->px : txt->fontSize;
+            // The lines stand one under another about the box's middle (a scaled box's too).
+            const float step = static_cast<float>(px) * kLineSpacing * sy;
+            for (std::size_t i = 0; i < lines; ++i) {
+                ScreenRect box = frame.bounds;
+                box.y += (static_cast<float>(i) - static_cast<float>(lines - 1) / 2) * step;
+                DrawCmd cmd = BoxCmd(DrawCmd::Kind::Text, IdOf(txt, i), vp, box);
+                cmd.name = fit && lines > 1 ? &fit->lines[i] : &txt->text;
+                cmd.fontPx = std::max(1, static_cast<int>(std::lround(px * vp.scale)));
+                cmd.textScale = sy;
+                cmd.color = txt->color;
+                cmd.outline = txt->outline;
+                cmd.outlineColor = txt->outlineColor;
+                cmd.align = txt->align;
+                if (cmd.textScale * static_cast<float>(cmd.fontPx) >= 1) out.push_back(cmd);
+            }
         }
     }
     for (std::size_t i = 0; i < o.childCount(); ++i)
         CollectUI(*o.child(i), vp, out, &frame);
+}
+
+const FittedText& DrawListBuilder::Fit(const std::string& text, int px, float w, float h) {
+    // Boxes are whole reference pixels in practice; rounding keeps a scale animation's last
+    // fractions from refitting the same label.
+    std::string key = text;
+    key += '\0';
+    key += std::to_string(px) + ',' + std::to_string(std::lround(w)) + ',' + std::to_string(std::lround(h));
+    auto it = fitted_.find(key);
+    if (it == fitted_.end()) it = fitted_.emplace(std::move(key), FitText(text, px, w, h, measure_)).first;
+    return it->second;
 }
 
 } // namespace mb::sdl

@@ -5,12 +5,14 @@
 #pragma once
 
 #include "platform/Math.h"
+#include "platform/TextFit.h"
 #include "platform/UI.h"
 #include "platform/sdl/Viewport.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace mb {
@@ -72,6 +74,9 @@ public:
     // Replaces `out` with the frame's commands. `out` and the builder's scratch keep their
     // capacity, so a steady frame allocates nothing.
     void Build(Engine& engine, const Viewport& viewport, AdOverlay overlay, std::vector<DrawCmd>& out);
+    // Widths in the font the frame is drawn with: labels are then wrapped and shrunk into their
+    // boxes (TextFit.h). Without it every label is one line at its own size.
+    void SetMeasure(MeasureText measure) { measure_ = std::move(measure); }
 
 private:
     // Sort keys apart from the commands, so sorting moves small records only.
@@ -96,6 +101,10 @@ private:
     std::vector<std::pair<int, Object*>> canvases_;
     std::uint32_t tree_ = 0;
     float ppu_ = 1;
+    // Fitted labels by text, size and box; the lines' strings live here through the frame.
+    const FittedText& Fit(const std::string& text, int px, float w, float h);
+    MeasureText measure_;
+    std::unordered_map<std::string, FittedText> fitted_;
     const class Camera* camera_ = nullptr;
 };
 

@@ -207,6 +207,10 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::Create(const SdlOptions& opt
     }
     b->painter_ = std::make_unique<Painter>(
         options.assetFolder, options.pictureCache ? *options.pictureCache : PictureStore::DefaultFolder());
+    // Labels are fitted into their boxes in the font they are drawn with.
+    b->builder_.SetMeasure([painter = b->painter_.get()](std::string_view line, int px) {
+        return painter->texts().Measure(line, px);
+    });
     b->audio_ = std::make_unique<SdlAudio>();
     b->open_ = true;
     stamp("backend-ready");

@@ -136,6 +136,15 @@ bool TextCache::Convert(SDL_Surface* s, PixelBuffer& out) {
     return out.w > 0 && out.h > 0;
 }
 
+float TextCache::Measure(std::string_view line, int px, bool outline) {
+    if (font_.empty() || line.empty()) return 0;
+    Fonts* f = FontsFor(std::clamp(px, 1, kMaxPx));
+    TTF_Font* font = f ? (outline && f->outline ? f->outline : f->fill) : nullptr;
+    int w = 0, h = 0;
+    if (!font || TTF_SizeUTF8(font, std::string(line).c_str(), &w, &h) != 0) return 0;
+    return static_cast<float>(w);
+}
+
 const TextPicture* TextCache::Get(const std::string& text, int px, bool outline, Text::Align align) {
     if (font_.empty()) {
         if (!loggedMissing_ && log_) log_->Write("No TrueType font was found: text is not drawn");

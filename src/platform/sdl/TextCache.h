@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -46,6 +47,8 @@ public:
     bool hasFont() const { return !font_.empty(); }
     const std::filesystem::path& fontPath() const { return fontPath_; }
     const TextPicture* Get(const std::string& text, int px, bool outline, Text::Align align);
+    // The width of one line at `px` as Get would draw it, outline included; 0 without a font.
+    float Measure(std::string_view line, int px, bool outline = true);
     void EndFrame();
     void SetLog(Log* log) { log_ = log; }
     std::size_t bytes() const { return bytes_; }
