@@ -116,7 +116,8 @@ void AnimationManager::FillGemsShop() {
         const GemProduct& p = lm->gemsProducts[k - 1];
         std::string pack = "Image/Pack" + std::to_string(k);
         if (Text* t = TextAt(gameObject(), pack + "/Count")) t->text = std::to_string(p.count);
-        if (Text* t = TextAt(gameObject(), pack + "/Buy/Price")) t->text = FloatText(p.price);
+        if (Text* t = TextAt(gameObject(), pack + "/Buy/Price"))
+            t->text = PriceText(p.price, lm->gemsCurrency);
     }
 }
 

@@ -65,6 +65,16 @@ void Counter_::UpdateLimit() {
     }
 }
 
+// A goal counter that reaches 0 gives way to its tick "Done", where the label has one.
+void Counter_::ShowGoalCount(int left) {
+    txt->text = std::to_string(left);
+    Object* tick = gameObject().Find("Done");
+    if (!tick) return;
+    // The number stays the label's text (the goal's count), drawn clear under the tick.
+    tick->SetActive(left < 1);
+    txt->color.a = left < 1 ? 0 : 1;
+}
+
 void Counter_::Update() {
     if (!txt) return;
     const std::string& name = gameObject().name;
@@ -86,11 +96,11 @@ void Counter_::Update() {
     } else if (name == "Score") {
         txt->text = std::to_string(LevelManager::Score);
     } else if (name == "TargetBlocks") {
-        txt->text = std::to_string(lm->TargetBlocks());
+        ShowGoalCount(lm->TargetBlocks());
     } else if (name == "TargetIngr1") {
-        txt->text = std::to_string(lm->ingrCountTarget[0]);
+        ShowGoalCount(lm->ingrCountTarget[0]);
     } else if (name == "TargetIngr2") {
-        txt->text = std::to_string(lm->ingrCountTarget[1]);
+        ShowGoalCount(lm->ingrCountTarget[1]);
     } else if (name == "TargetScore") {
         txt->text = std::to_string(lm->star1);
     } else if (name == "TargetDescription1") {

@@ -36,6 +36,7 @@ public:
 private:
     void UpdateLimit();
     void SetColors(bool alerted);
+    void ShowGoalCount(int left);
     Vector3 normalScale_{1, 1, 1};
 };
 

@@ -100,13 +100,18 @@ void LevelManager::SetUpGoalPanels(Object* ingr, Object* blocks, Object* scoreTa
             PlaceX(icon1, 0);
         }
     }
-    if (TargetBlocks() > 0) {
-        SetActive(blocks, true);
-    } else if (count[0] == 0 && count[1] == 0) {
-        SetActive(ingr, false);
-        SetActive(blocks, false);
-        SetActive(scoreTarget, true);
-    }
+    ShowGoalPanel(ingr, blocks, scoreTarget);
+}
+
+// The panel shows what wins the level: a score level with block layers on its board still shows
+// its score, and a collect level its pieces.
+void LevelManager::ShowGoalPanel(Object* ingr, Object* blocks, Object* scoreTarget) const {
+    const bool counted = ingrCountTarget[0] > 0 || ingrCountTarget[1] > 0;
+    const bool blocksGoal = target == Target::BLOCKS && TargetBlocks() > 0;
+    const bool pieces = !blocksGoal && target != Target::SCORE && counted;
+    SetActive(blocks, blocksGoal);
+    SetActive(ingr, pieces);
+    SetActive(scoreTarget, !blocksGoal && !pieces);
 }
 
 void LevelManager::InitTargets() {

@@ -57,6 +57,7 @@ public:
     std::int32_t currentLevel = 1;
     std::int32_t FailedCost = 12, ExtraFailedMoves = 5, ExtraFailedSecs = 30;
     std::vector<GemProduct> gemsProducts;
+    std::string gemsCurrency = "$"; // written before a gem pack's price (scene value)
     bool thrivingBlockDestroyed = false;
     std::vector<std::vector<Ref<Item>>> newCombines;
     std::int32_t BoostColorfullBomb = 0, BoostPackage = 0, BoostStriped = 0;
@@ -175,6 +176,8 @@ public:
     // Sets up goal panels for the loaded level (the head-up display, and the pre-play popup with
     // its own panels): two slots of one colour or kind merge, a lone icon is centred.
     void SetUpGoalPanels(Object* ingr, Object* blocks, Object* scoreTarget, float icon1X, float icon2X);
+    // Shows the one goal panel of the level's goal kind.
+    void ShowGoalPanel(Object* ingr, Object* blocks, Object* scoreTarget) const;
     // The pre-play boosts picked in "MenuPlay", applied once the board has its items.
     void SetPreBoosts();
     // The armed bomb and colour-change tools fired on the tapped item's cell.

@@ -25,6 +25,8 @@ void PreFailed::OnEnable() {
     Object& popup = gameObject();
     if (Object* price = popup.Find("Buy/Price"))
         if (auto* text = price->GetComponent<Text>()) text->text = std::to_string(lm->FailedCost);
+    if (Object* offer = popup.Find("Buy/Offer"))
+        if (auto* text = offer->GetComponent<Text>()) text->text = OfferText(*lm);
     if (Object* buy = popup.Find("Buy")) {
         if (auto* img = buy->GetComponent<Image>())
             img->sprite = buySprites[lm->limitType == LIMIT::MOVES ? 0 : 1];
@@ -40,6 +42,15 @@ void PreFailed::OnEnable() {
         if (auto* state = (*anim)[kBanner]) state->speed = 1;
         anim->Play(kBanner);
     }
+}
+
+std::string PreFailed::OfferText(const LevelManager& lm) {
+    if (lm.limitType == LIMIT::MOVES) {
+        int n = lm.ExtraFailedMoves;
+        return "+" + std::to_string(n) + (n == 1 ? " move" : " moves");
+    }
+    int n = lm.ExtraFailedSecs;
+    return "+" + std::to_string(n) + (n == 1 ? " second" : " seconds");
 }
 
 void PreFailed::SetBannerSpeed(float speed) {

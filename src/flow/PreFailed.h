@@ -7,8 +7,11 @@
 #include "platform/Render.h"
 
 #include <array>
+#include <string>
 
 namespace mb {
+
+class LevelManager;
 
 class PreFailed : public Behaviour {
 public:
@@ -28,6 +31,8 @@ public:
     void WaitForGiveUp();
     // The banner is stopped at the decision point.
     bool IsWaitingForPlayer();
+    // What the offer gives, as the popup says it: "+5 moves", "+30 seconds".
+    static std::string OfferText(const LevelManager& lm);
 
 private:
     void SetBannerSpeed(float speed);

@@ -10,6 +10,9 @@
 namespace mb {
 
 namespace {
+// The two goals stand this far either side of the plate's middle, each centred in its slot.
+constexpr float kSlotX = 73;
+
 void SetActive(Object* o, bool active) {
     if (o) o->SetActive(active);
 }
@@ -40,8 +43,8 @@ void PrePlay::OnEnable() {
     Object* icon2 = ingrObject ? ingrObject->Find("Ingr2") : nullptr;
     SetActive(icon1, true);
     SetActive(icon2, true);
-    if (icon1) icon1->localPosition.x = -74.37f;
-    if (icon2) icon2->localPosition.x = 50.1f;
+    if (icon1) icon1->localPosition.x = -kSlotX;
+    if (icon2) icon2->localPosition.x = kSlotX;
 
     auto& counts = lm->ingrCountTarget;
     if (counts[0] > 0 || counts[1] > 0) {
@@ -64,12 +67,14 @@ void PrePlay::OnEnable() {
             if (icon1) icon1->localPosition.x = 0;
         }
     }
-    if (lm->TargetBlocks() > 0) {
-        SetActive(blocksObject, true);
-    } else if (counts[0] == 0 && counts[1] == 0) {
-        SetActive(ingrObject, false);
-        SetActive(blocksObject, false);
-        SetActive(scoreTargetObject, true);
+    lm->ShowGoalPanel(ingrObject, blocksObject, scoreTargetObject);
+    // Each goal sits in a slot of the plate: as many slots as goals, each under its icon.
+    for (Object* icon : {icon1, icon2}) {
+        if (!icon || !ingrObject) continue;
+        if (Object* slot = ingrObject->Find("Slot" + icon->name.substr(4))) {
+            slot->SetActive(icon->activeSelf());
+            slot->localPosition.x = icon->localPosition.x;
+        }
     }
 }
 

@@ -39,4 +39,11 @@ inline std::string FloatText(float value) {
     return ec == std::errc() ? std::string(buf, end) : std::string();
 }
 
+// A store price with its currency and two decimals: "$0.99", "$15.00".
+inline std::string PriceText(float value, std::string_view currency) {
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 2);
+    return std::string(currency) + (ec == std::errc() ? std::string(buf, end) : std::string());
+}
+
 } // namespace mb

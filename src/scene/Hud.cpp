@@ -60,6 +60,11 @@ Text& Counter(Engine& e, Object& parent, const std::string& name, float x, float
     return t;
 }
 
+// The tick a goal counter shows instead of its number once the goal is met.
+void GoalTick(Engine& e, Text& counter, float size) {
+    Picture(e, counter.gameObject(), "Done", "check_mark", 0, 0, size, size).gameObject().SetActive(false);
+}
+
 std::shared_ptr<AnimationClip> Clip(const std::string& name, float length) {
     auto clip = std::make_shared<AnimationClip>();
     clip->name = name;
@@ -88,11 +93,11 @@ void BuildGoalPanels(Engine& e, Object& bar, LevelManager& lm) {
     Object& ingr = panel("ingrObject");
     for (int i = 1; i <= 2; ++i) {
         Image& icon = Picture(e, ingr, "Ingr" + std::to_string(i), "item0", 0, 0, 80, 80);
-        Counter(e, icon.gameObject(), "TargetIngr" + std::to_string(i), 70, 0, 80, 64, 42);
+        GoalTick(e, Counter(e, icon.gameObject(), "TargetIngr" + std::to_string(i), 70, 0, 80, 64, 42), 60);
     }
     Object& blocks = panel("blocksObject");
     Picture(e, blocks, "Icon", "icon_block", -45, 0, 84, 84);
-    Counter(e, blocks, "TargetBlocks", 45, 0, 110, 64, 46);
+    GoalTick(e, Counter(e, blocks, "TargetBlocks", 45, 0, 110, 64, 46), 64);
     Object& scoreTarget = panel("scoreTargetObject");
     Picture(e, scoreTarget, "Icon", "icon_score", -85, 0, 84, 84);
     Counter(e, scoreTarget, "TargetScore", 40, 0, 170, 64, 42);
@@ -264,6 +269,8 @@ void BuildPreFailed(Engine& e, Object& canvasGlobal) {
     price.fontSize = 34;
     price.outlineColor = kInk;
     Picture(e, tag.gameObject(), "Gem", "icon_gem", -52, 0, 40, 40);
+    // What the gems buy: "+5 moves" or "+15 seconds", written when the offer shows.
+    Words(e, buy, "Offer", "", 0, -100, 260, 50, 36).color = kGold;
 
     Image& giveUpImg = Picture(e, popup, "GiveUp", "button_red", 130, 90, 240, 84);
     giveUpImg.raycastTarget = true;
@@ -371,7 +378,7 @@ void BuildHud(Engine& e, Object& levelCanvas, LevelManager& lm) {
     };
     // Beside the pause button in the bottom-left corner.
     edge(Words(e, levelCanvas, "LevelCaption", "Level", 130, 1220, 110, 44, 30, 0, 0), Text::Align::Left);
-    edge(Counter(e, levelCanvas, "Level", 222, 1220, 90, 44, 34, 0, 0), Text::Align::Left);
+    edge(Counter(e, levelCanvas, "Level", 242, 1220, 90, 44, 34, 0, 0), Text::Align::Left);
     edge(Counter(e, levelCanvas, "BestScore", 690, 1220, 360, 44, 30, 0, 0), Text::Align::Right);
 
     BuildEndOfLevel(e, levelCanvas, lm);

@@ -307,8 +307,8 @@ void BuildMenuPreGameOver(Ui& ui, Object& global) {
     ui.Label(p.panel, "Offer", "Keep playing?", 0, -110, 500, 70, 46);
     Object& play =
         ui.Btn(p.panel, "Play", "button_green", 0, 60, 380, 118, "Play", "", [menu] { menu->Play(); });
-    ui.Label(play, "Label", "Continue", -70, -4, 220, 80, 44);
-    ui.Price(play, "12", 90, -4);
+    ui.Label(play, "Label", "Continue", -62, -4, 220, 80, 40);
+    ui.Price(play, "12", 108, -4);
     ui.Btn(
         p.panel, "GiveUp", "button_red", 0, 210, 380, 110, "CloseMenu", "", [menu] { menu->CloseMenu(); },
         "No, thanks", 42);
@@ -483,19 +483,24 @@ void BuildPrePlay(Ui& ui, Object& levelCanvas) {
     ui.Counter(*p.panel.Find("Title"), "Level", 112, -8, 120, 70, 50);
     p.panel.Find("Title/Text")->localPosition.x = -50;
     auto& pre = p.root.AddComponent<PrePlay>();
+    // Each goal icon sits in a round slot; the pre-play popup shows one slot per goal.
     Object& ingr = ui.Box(p.panel, "Ingr", 0, -20, 300, 150);
     ui.Pic(ingr, "Plate", "goal_panel", 0, 0, 320, 150);
+    for (int k = 1; k <= 2; ++k)
+        ui.Pic(ingr, "Slot" + std::to_string(k), "goal_slot", k == 1 ? -73.0f : 73.0f, -13, 86, 86);
     for (int k = 1; k <= 2; ++k) {
         std::string n = std::to_string(k);
-        Image& icon = ui.Pic(ingr, "Ingr" + n, "icon_ingredient" + n, k == 1 ? -74.37f : 50.1f, -12, 80, 80);
+        Image& icon = ui.Pic(ingr, "Ingr" + n, "icon_ingredient" + n, k == 1 ? -73.0f : 73.0f, -12, 80, 80);
         ui.Counter(icon.gameObject(), "TargetIngr" + n, 0, 52, 110, 44, 34);
     }
     Object& blocks = ui.Box(p.panel, "Blocks", 0, -20, 300, 150);
     ui.Pic(blocks, "Plate", "goal_panel", 0, 0, 320, 150);
+    ui.Pic(blocks, "Slot", "goal_slot", 0, -13, 86, 86);
     ui.Pic(blocks, "Icon", "icon_block", 0, -12, 80, 80);
     ui.Counter(blocks, "TargetBlocks", 0, 40, 140, 44, 34);
     Object& score = ui.Box(p.panel, "ScoreTarget", 0, -20, 300, 150);
     ui.Pic(score, "Plate", "goal_panel", 0, 0, 320, 150);
+    ui.Pic(score, "Slot", "goal_slot", 0, -13, 86, 86);
     ui.Pic(score, "Icon", "icon_score", 0, -12, 80, 80);
     ui.Counter(score, "TargetScore", 0, 40, 200, 44, 34);
     pre.ingrObject = &ingr;

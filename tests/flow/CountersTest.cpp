@@ -113,6 +113,29 @@ TEST_F(Counters, EachLabelShowsItsValue) {
     }
 }
 
+// A goal slot that is done shows a tick in place of its 0; the count comes back if it rises.
+TEST_F(Counters, AFinishedGoalShowsATickInsteadOfItsNumber) {
+    Play(LevelText(1, 4, 4, 0, 12, 2500, 3000, 4000, "COLLECT COUNT 6/4\nCOLLECT ITEMS 1/2\n"));
+    struct Case {
+        std::array<std::int32_t, 2> counts;
+        bool tick1, tick2;
+    };
+    for (Case c : {Case{{6, 4}, false, false}, Case{{0, 4}, true, false}, Case{{0, 0}, true, true},
+                   Case{{2, 0}, false, true}}) {
+        lm().ingrCountTarget = c.counts;
+        Run("frames 1");
+        for (auto [n, tick] : {std::pair{1, c.tick1}, {2, c.tick2}}) {
+            std::string path =
+                "TopBar/ingrObject/Ingr" + std::to_string(n) + "/TargetIngr" + std::to_string(n);
+            Object* done = Hud(path + "/Done");
+            ASSERT_NE(done, nullptr) << path;
+            EXPECT_EQ(done->activeSelf(), tick) << path << " at " << c.counts[n - 1];
+            EXPECT_EQ(Hud(path)->GetComponent<Text>()->color.a, tick ? 0.0f : 1.0f) << path;
+            EXPECT_EQ(Label(path), std::to_string(c.counts[n - 1])) << path;
+        }
+    }
+}
+
 TEST_F(Counters, ScoreGoalTextNamesTheFirstStarAndANewLevelsBestIsZero) {
     Play(LevelText(0, 4, 4, 0, 12, 2500, 3000, 4000), 9);
     lm().targetDiscriptions[0] = "Get %n points (%n!)";

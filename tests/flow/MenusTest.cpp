@@ -284,8 +284,8 @@ TEST_F(Menus, PrePlayPanelsFollowTheGoal) {
                   {10, 5},
                   true,
                   true,
-                  -74.37f,
-                  50.1f},
+                  -73.0f,
+                  73.0f},
              Case{"same colour merges",
                   Target::COLLECT,
                   {10, 5},
@@ -296,7 +296,7 @@ TEST_F(Menus, PrePlayPanelsFollowTheGoal) {
                   true,
                   false,
                   0,
-                  50.1f},
+                  73.0f},
              Case{"second slot only",
                   Target::COLLECT,
                   {0, 7},
@@ -306,7 +306,7 @@ TEST_F(Menus, PrePlayPanelsFollowTheGoal) {
                   {0, 7},
                   false,
                   true,
-                  -74.37f,
+                  -73.0f,
                   0},
              Case{"blocks",
                   Target::BLOCKS,
@@ -317,8 +317,8 @@ TEST_F(Menus, PrePlayPanelsFollowTheGoal) {
                   {0, 0},
                   true,
                   true,
-                  -74.37f,
-                  50.1f},
+                  -73.0f,
+                  73.0f},
              Case{"score",
                   Target::SCORE,
                   {0, 0},
@@ -328,8 +328,31 @@ TEST_F(Menus, PrePlayPanelsFollowTheGoal) {
                   {0, 0},
                   true,
                   true,
-                  -74.37f,
-                  50.1f},
+                  -73.0f,
+                  73.0f},
+             // The panel tells what wins the level, whatever else the board holds.
+             Case{"score with block layers on the board",
+                  Target::SCORE,
+                  {0, 0},
+                  {N, N},
+                  16,
+                  "Image/ScoreTarget",
+                  {0, 0},
+                  true,
+                  true,
+                  -73.0f,
+                  73.0f},
+             Case{"collect with block layers on the board",
+                  Target::COLLECT,
+                  {5, 0},
+                  {I4, N},
+                  6,
+                  "Image/Ingr",
+                  {5, 0},
+                  true,
+                  false,
+                  0,
+                  73.0f},
          }) {
         Make(1);
         StartOnMap();
@@ -349,6 +372,13 @@ TEST_F(Menus, PrePlayPanelsFollowTheGoal) {
         EXPECT_EQ(icon2.activeSelf(), c.icon2) << c.name;
         EXPECT_FLOAT_EQ(icon1.localPosition.x, c.x1) << c.name;
         EXPECT_FLOAT_EQ(icon2.localPosition.x, c.x2) << c.name;
+        // One slot of the plate under each goal shown, none empty.
+        if (std::string(c.panel) == "Image/Ingr")
+            for (Object* icon : {&icon1, &icon2}) {
+                Object& slot = Element("PrePlay", "Image/Ingr/Slot" + icon->name.substr(4));
+                EXPECT_EQ(slot.activeSelf(), icon->activeSelf()) << c.name << " " << icon->name;
+                EXPECT_FLOAT_EQ(slot.localPosition.x, icon->localPosition.x) << c.name << " " << icon->name;
+            }
     }
 }
 

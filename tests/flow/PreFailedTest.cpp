@@ -38,6 +38,7 @@ TEST_F(Continue, OfferShowsThePriceTheLimitPictureAndOneMarkOfEachPair) {
     EXPECT_TRUE(popup()->activeSelf());
     EXPECT_EQ(popup()->Find("Buy/Price")->GetComponent<Text>()->text, std::to_string(lm().FailedCost));
     EXPECT_EQ(popup()->Find("Buy")->GetComponent<Image>()->sprite, offer()->buySprites[0]);
+    EXPECT_EQ(popup()->Find("Buy/Offer")->GetComponent<Text>()->text, "+5 moves");
     // Prepare resets the score; the marks read the score at the moment the offer shows.
     EXPECT_FALSE(Shown("Banner/Targets/TargetCheck1"));
     EXPECT_TRUE(Shown("Banner/Targets/TargetUnCheck1"));
@@ -56,6 +57,7 @@ TEST_F(Continue, GoalMetBelowTheFirstStarChecksTheGoalOnlyAndATimedLevelShowsThe
     lm().Limit = 0;
     lm().CheckWinLose();
     ASSERT_EQ(lm().gameStatus(), GameState::PreFailed);
+    EXPECT_EQ(popup()->Find("Buy/Offer")->GetComponent<Text>()->text, "+30 seconds");
     EXPECT_TRUE(Shown("Banner/Targets/TargetCheck1"));
     EXPECT_FALSE(Shown("Banner/Targets/TargetUnCheck1"));
     EXPECT_FALSE(Shown("Banner/Targets/TargetCheck2"));

@@ -117,8 +117,9 @@ TEST_F(Shop, GemPackIsPendingUntilTheStoreConfirmsIt) {
     StartWithGems(20);
     Open("GemsShop");
     EXPECT_EQ(TextOf("GemsShop", "Image/Pack3/Count"), "500");
-    EXPECT_EQ(TextOf("GemsShop", "Image/Pack3/Buy/Price"), "7.99");
-    EXPECT_EQ(TextOf("GemsShop", "Image/Pack1/Buy/Price"), "0.99");
+    EXPECT_EQ(TextOf("GemsShop", "Image/Pack3/Buy/Price"), "$7.99");
+    EXPECT_EQ(TextOf("GemsShop", "Image/Pack1/Buy/Price"), "$0.99");
+    EXPECT_EQ(TextOf("GemsShop", "Image/Pack4/Buy/Price"), "$14.99");
     // Press the pack's button; the driver's call stops before the store's next frame.
     Run("ui GemsShop Buy Pack3");
     EXPECT_EQ(InitScript::waitedPurchaseGems, 500);

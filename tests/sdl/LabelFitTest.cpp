@@ -1,0 +1,205 @@
+// Every label of every popup and of the head-up display measured in the font the window draws
+// with: wrapped and shrunk as the window does it, its text must fit its box, and its box must lie
+// on the screen. Numbers are set to the longest the game shows.
+#include "support/GameFixture.h"
+
+#include "flow/AnimationManager.h"
+#include "platform/TextFit.h"
+#include "platform/UI.h"
+#include "platform/sdl/TextCache.h"
+#include "profile/BoostShop.h"
+#include "profile/InitScript.h"
+#include "profile/Store.h"
+
+#include <SDL2/SDL_ttf.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+
+namespace mb {
+namespace {
+
+// A font with SDL_ttf for the whole suite (the window's own font search).
+class RealFont {
+public:
+    RealFont() {
+        if (!TTF_WasInit()) TTF_Init();
+        cache_ = std::make_unique<sdl::TextCache>(MOONBROOK_SOURCE_ASSETS, 1u << 20);
+    }
+    bool ok() const { return cache_->hasFont(); }
+    MeasureText measure() {
+        return [this](std::string_view line, int px) { return cache_->Measure(line, px); };
+    }
+
+private:
+    std::unique_ptr<sdl::TextCache> cache_;
+};
+
+RealFont& Font() {
+    static RealFont font;
+    return font;
+}
+
+class LabelFit : public test::GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        if (!Font().ok()) GTEST_SKIP() << "no TrueType font on this machine";
+    }
+
+    // The longest values the game shows: six-figure scores, five-figure gems, level 100.
+    void LongestNumbers() {
+        LevelManager::Score = 999999;
+        InitScript::Gems = 99999;
+        engine->settings().SetInt("OpenLevel", 100);
+        engine->settings().SetInt("Score100", 999999);
+        lm().star1 = 999999;
+        if (lm().limitType == LIMIT::MOVES) lm().Limit = 99;
+    }
+
+    // Checks every visible label under `root`; `where` names the screen for the messages.
+    void CheckLabels(Object& root, const std::string& where) {
+        Walk(root, [&](Object& o) {
+            auto* t = o.GetComponent<Text>();
+            if (!t || !t->enabled || t->text.empty() || t->color.a <= 0) return;
+            ScreenRect box = UIBounds(o);
+            FittedText fit = FitText(t->text, t->fontSize, box.w, box.h, Font().measure());
+            std::string name = where + ": " + Path(o) + " \"" + t->text + "\"";
+            ++checked;
+            EXPECT_TRUE(fit.fits) << name << " does not fit its " << box.w << " x " << box.h
+                                  << " box even at " << fit.px << " px";
+            // The box (and so the fitted text) stays on the screen.
+            EXPECT_GE(box.x, -0.5f) << name;
+            EXPECT_LE(box.x + box.w, kReferenceWidth + 0.5f) << name;
+            EXPECT_GE(box.y, -0.5f) << name;
+            EXPECT_LE(box.y + box.h, kReferenceHeight + 0.5f) << name;
+            float widest = 0;
+            for (const std::string& line : fit.lines)
+                widest = std::max(widest, Font().measure()(line, fit.px));
+            float left = t->align == Text::Align::Left    ? box.x
+                         : t->align == Text::Align::Right ? box.x + box.w - widest
+                                                          : box.x + (box.w - widest) / 2;
+            float tall =
+                static_cast<float>(fit.px) * (1 + kLineSpacing * static_cast<float>(fit.lines.size() - 1));
+            // With a margin of about half a space on each side, so neighbours keep a gap.
+            const float margin = 0.15f * static_cast<float>(fit.px);
+            ScreenRect drawn{left - margin, box.y + (box.h - tall) / 2, widest + 2 * margin, tall};
+            // Inside a popup's panel the text itself stays on the panel.
+            if (Object* panel = PanelOf(o)) {
+                ScreenRect p = UIBounds(*panel);
+                EXPECT_GE(left, p.x - 0.5f) << name << " runs off the left of its panel";
+                EXPECT_LE(left + widest, p.x + p.w + 0.5f) << name << " runs off the right of its panel";
+            }
+            // Texts side by side keep apart ("Level" and its number read as two words).
+            for (const auto& [other, rect] : drawn_)
+                if (other->parent() == o.parent() && Overlap(rect, drawn))
+                    ADD_FAILURE() << name << " runs into " << Path(*other) << " \""
+                                  << other->GetComponent<Text>()->text << "\"";
+            drawn_.emplace_back(&o, drawn);
+        });
+        drawn_.clear();
+    }
+    static bool Overlap(const ScreenRect& a, const ScreenRect& b) {
+        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    }
+    std::vector<std::pair<Object*, ScreenRect>> drawn_;
+
+    // Shows each popup under a root alone, lets it open, and checks it.
+    void CheckPopups(Object& root, const std::set<std::string>& skip = {}) {
+        for (Object* popup : root.children()) {
+            if (!popup->GetComponent<AnimationManager>() || skip.count(popup->name)) continue;
+            popup->SetActive(true);
+            LongestNumbers();
+            Run("frames 40");
+            LongestNumbers();
+            Run("frames 1");
+            if (popup->activeSelf()) CheckLabels(*popup, popup->name);
+            popup->SetActive(false);
+            Run("frames 1");
+        }
+    }
+
+    static void Walk(Object& o, const std::function<void(Object&)>& f) {
+        if (!o.activeSelf()) return;
+        f(o);
+        for (Object* c : o.children())
+            Walk(*c, f);
+    }
+    static std::string Path(const Object& o) {
+        return o.parent() ? Path(*o.parent()) + "/" + o.name : o.name;
+    }
+    // The panel "Image" of the popup a label belongs to, if any.
+    static Object* PanelOf(Object& o) {
+        for (Object* p = o.parent(); p; p = p->parent())
+            if (p->name == "Image" && p->parent() && p->parent()->GetComponent<AnimationManager>()) return p;
+        return nullptr;
+    }
+
+    int checked = 0;
+};
+
+TEST_F(LabelFit, EveryPopupOfTheMapFitsItsTexts) {
+    WriteLevel(1, "MODE 0\nSIZE 5/5\nLIMIT 0/20\nCOLOR LIMIT 4\nSTARS 100/200/300\n");
+    Run("pref set Lauched int 1\npref set Lifes int 3\nframes 2");
+    Object& global = *engine->FindRoot("CanvasGlobal");
+    // The boost shop shows every boost's description in turn.
+    Object* shop = global.Find("BoostShop");
+    ASSERT_NE(shop, nullptr);
+    for (int type = 0; type < 8; ++type) {
+        shop->GetComponent<BoostShop>()->SetBoost(static_cast<BoostType>(type));
+        Run("frames 40");
+        CheckLabels(*shop, "BoostShop " + std::to_string(type));
+        shop->SetActive(false);
+    }
+    CheckPopups(global, {"BoostShop"});
+    // The store's card, for the biggest pack.
+    InitScript::waitedPurchaseGems = 1200;
+    Store* store = Store::Of(*engine);
+    ASSERT_NE(store, nullptr);
+    store->RequestPurchase();
+    Run("frames 2");
+    CheckLabels(*engine->FindRoot("Store"), "Store");
+    // The map's own labels: the marker numbers and the buttons.
+    CheckLabels(*lm().LevelsMap, "map");
+    EXPECT_GT(checked, 40);
+}
+
+TEST_F(LabelFit, TheHeadUpDisplayOfEveryGoalFitsItsTexts) {
+    struct Case {
+        const char* goal;
+        const char* level;
+    };
+    const Case cases[] = {
+        {"score", "MODE 0\nSIZE 5/5\nLIMIT 0/20\nCOLOR LIMIT 4\nSTARS 100/200/300\n"},
+        {"score on a timed level", "MODE 0\nSIZE 5/5\nLIMIT 1/90\nCOLOR LIMIT 4\nSTARS 100/200/300\n"},
+        {"collect", "MODE 1\nSIZE 5/5\nLIMIT 0/20\nCOLOR LIMIT 4\nSTARS 100/200/300\nCOLLECT COUNT 99/99\n"
+                    "COLLECT ITEMS 1/3\n"},
+        {"ingredients", "MODE 2\nSIZE 5/5\nLIMIT 0/20\nCOLOR LIMIT 4\nSTARS 100/200/300\nCOLLECT COUNT 9/9\n"
+                        "COLLECT ITEMS 1/2\n"},
+        {"blocks", "MODE 3\nSIZE 5/5\nLIMIT 0/20\nCOLOR LIMIT 4\nSTARS 100/200/300\n20 20 20 20 20\n"
+                   "50 50 50 50 50\n10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.goal);
+        Make(1);
+        WriteLevel(1, c.level);
+        PlayLevel(1);
+        Object* canvas = lm().Level->Find("Canvas");
+        ASSERT_NE(canvas, nullptr);
+        LongestNumbers();
+        Run("frames 2");
+        CheckLabels(*canvas, std::string("HUD, ") + c.goal);
+        // The level screen's own popups and banners, and the continue offer.
+        CheckPopups(*canvas);
+        Object* offer = engine->FindRoot("CanvasGlobal")->Find("PreFailed");
+        ASSERT_NE(offer, nullptr);
+        lm().Limit = 0;
+        lm().gameStatus(GameState::PreFailed);
+        Run("frames 40");
+        if (offer->activeSelf()) CheckLabels(*offer, std::string("PreFailed, ") + c.goal);
+    }
+}
+
+} // namespace
+} // namespace mb
