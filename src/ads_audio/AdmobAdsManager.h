@@ -12,10 +12,6 @@ namespace mb {
 
 class BannerView;
 class InterstitialAd;
-class LevelManager;
-namespace scene {
-void BuildProfile(Engine& engine, LevelManager& lm);
-}
 
 enum class AdPosition { Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight, Center };
 enum class RuntimePlatform { Android, IPhonePlayer, Other };
@@ -63,8 +59,10 @@ public:
     const std::string& currentBannerId() const { return bannerId; }
     const std::string& currentInterstitialId() const { return interstitialId; }
 
+    // Scene configuration: the ad network's debug logging.
+    void SetDebug(bool on) { isDebug = on; }
+
 private:
-    friend void scene::BuildProfile(Engine& engine, LevelManager& lm);
     // scene configuration
     bool isRequestBannerOnStart = true;
     bool isShowBannerAfterLoaded = false;

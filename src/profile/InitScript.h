@@ -15,9 +15,6 @@ namespace mb {
 class Engine;
 class LevelManager;
 struct LevelReachedEventArgs;
-namespace scene {
-void BuildProfile(Engine& engine, LevelManager& lm);
-}
 
 // One ad rule: the state on whose entry it applies, the ad it names and its interval in levels.
 // The rules are carried as data; no ad is shown by them.
@@ -97,9 +94,10 @@ public:
     bool GetRewardedVideoAdsReady();
     void ShowRewardedAds();
     void initAdmob();
+    // The rating popup the scene built for ShowRate.
+    void SetRatePopup(Object* popup) { rate = popup; }
 
 private:
-    friend void scene::BuildProfile(Engine& engine, LevelManager& lm);
     static int Lifes;
     Object* rate = nullptr; // the rating popup (scene)
     // Lives, the life countdown and the moment of exit; the countdown is kept when it is 0

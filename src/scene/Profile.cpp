@@ -116,14 +116,14 @@ void BuildProfile(Engine& e, LevelManager& lm) {
     profile.ShowRateEvery = 5;
 
     Object* canvasGlobal = e.FindRoot("CanvasGlobal");
-    if (canvasGlobal) profile.rate = &BuildRatePopup(e, *canvasGlobal);
+    if (canvasGlobal) profile.SetRatePopup(&BuildRatePopup(e, *canvasGlobal));
 
     // Ads: this build has no phone ad network, so the manager runs in test mode and every
     // identifier is a placeholder of the network's form.
     Object& adsObj = e.CreateObject("AdmobAdsManager");
     auto& ads = adsObj.AddComponent<AdmobAdsManager>();
     ads.IsTest = true;
-    ads.isDebug = true;
+    ads.SetDebug(true);
     ads.Android_AppId = "ca-app-pub-0000000000000000~0000000000";
     ads.Android_Banner = "ca-app-pub-0000000000000000/0000000003";
     ads.Android_Interstitial = "ca-app-pub-0000000000000000/0000000004";
