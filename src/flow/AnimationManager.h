@@ -3,8 +3,8 @@
 // what its buttons do.
 #pragma once
 
-#include "board/GameEnums.h"
 #include "platform/Behaviour.h"
+#include "shared/Vocabulary.h"
 
 #include <string>
 #include <string_view>

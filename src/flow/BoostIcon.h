@@ -3,8 +3,8 @@
 // for the next tap or swap). Its stock is the stored integer named after its kind.
 #pragma once
 
-#include "board/GameEnums.h"
 #include "platform/Behaviour.h"
+#include "shared/Vocabulary.h"
 
 namespace mb {
 

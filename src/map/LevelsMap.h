@@ -4,11 +4,11 @@
 // Most operations are class-wide and act on the map of the current scene.
 #pragma once
 
-#include "board/GameEnums.h"
 #include "platform/Behaviour.h"
 #include "platform/Event.h"
 #include "platform/Math.h"
 #include "platform/Ref.h"
+#include "shared/Vocabulary.h"
 
 #include <memory>
 #include <string>

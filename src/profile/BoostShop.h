@@ -1,9 +1,9 @@
 // The boost shop: sells packs of one boost for gems, three offers at a time.
 #pragma once
 
-#include "board/GameEnums.h"
 #include "platform/Behaviour.h"
 #include "platform/Render.h"
+#include "shared/Vocabulary.h"
 
 #include <string>
 #include <vector>

@@ -3,8 +3,8 @@
 // level chosen on the map and carries the ad and rating operations (ads_audio/InitScriptAds.cpp).
 #pragma once
 
-#include "board/GameEnums.h"
 #include "platform/Behaviour.h"
+#include "shared/Vocabulary.h"
 
 #include <cstdint>
 #include <string>
