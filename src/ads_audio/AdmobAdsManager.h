@@ -58,6 +58,8 @@ public:
     const std::string& currentAppId() const { return appId; }
     const std::string& currentBannerId() const { return bannerId; }
     const std::string& currentInterstitialId() const { return interstitialId; }
+    // Where the scene asks for the banner (the local ads layer draws its one strip itself).
+    AdPosition bannerPlace() const { return bannerPosition; }
 
     // Scene configuration: the ad network's debug logging.
     void SetDebug(bool on) { isDebug = on; }
