@@ -112,8 +112,10 @@ Routine LevelManager::FallingDown() {
         co_await WaitSeconds(0.1);
 
         // Settle: items slide diagonally into gaps nothing can fall into, until nothing moves.
+        // A slide in any round leaves a gap where the item stood, which only the next pass's
+        // fall and refill close: it is remembered across the rounds, not just the last one.
+        nearEmptySquareDetected = false;
         while (true) {
-            nearEmptySquareDetected = false;
             for (int col = 0; col < maxCols; ++col)
                 for (int row = maxRows - 1; row >= 0; --row)
                     if (Square* s = GetSquare(col, row); s && !s->IsNone())

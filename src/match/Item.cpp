@@ -90,7 +90,9 @@ void Item::GenColor(std::int32_t exceptColor, bool onlyNONEType) {
     Square* left = l->GetSquare(col - 1, row);
     Square* right = l->GetSquare(col + 1, row);
     Square* below = l->GetSquare(col, row + 1);
-    auto colourOf = [](Square* s) { return s && s->item ? s->item->color() : -1; };
+    // Items made in the same pass start one after another: a neighbour still waiting for its
+    // start-up has no colour yet, and reading its default would keep colour 0 off most cells.
+    auto colourOf = [](Square* s) { return s && s->item && s->item->HasColour() ? s->item->color() : -1; };
     std::vector<std::int32_t> allowed;
     allowed.reserve(static_cast<std::size_t>(std::max(l->colorLimit, 0)));
     for (std::int32_t i = 0; i < l->colorLimit; ++i) {
@@ -123,7 +125,7 @@ void Item::GenColor(std::int32_t exceptColor, bool onlyNONEType) {
                 StartRoutine(FallingCor(square, true));
                 currentType = ItemsTypes::INGREDIENT;
                 debugType = ItemsTypes::INGREDIENT;
-                COLOR = kIngredientColorBase + static_cast<std::int32_t>(kind);
+                color(kIngredientColorBase + static_cast<std::int32_t>(kind));
                 if (sprRenderer)
                     if (auto* pic = At(ingredientItems, s)) sprRenderer->sprite = *pic;
                 return;
@@ -131,11 +133,11 @@ void Item::GenColor(std::int32_t exceptColor, bool onlyNONEType) {
         }
     }
     StartRoutine(FallingCor(square, true));
-    COLOR = c;
+    color(c);
 }
 
 void Item::SetColor(std::int32_t col) {
-    COLOR = col;
+    color(col);
     if (sprRenderer)
         if (auto* pic = At(items, col)) sprRenderer->sprite = *pic;
 }

@@ -60,7 +60,13 @@ public:
     bool justCreatedItem = false;
 
     std::int32_t color() const { return COLOR; }
-    void color(std::int32_t c) { COLOR = c; }
+    void color(std::int32_t c) {
+        COLOR = c;
+        coloured_ = true;
+    }
+    // False until the item's start-up (or someone outside) has given it a colour: until then its
+    // colour code is only the default, and no neighbour should take it for a real one.
+    bool HasColour() const { return coloured_; }
     ItemsTypes NextType() const { return nextType; }
     void NextType(ItemsTypes t) { nextType = t; }
 
@@ -120,6 +126,7 @@ private:
     Ref<Item> switchItem;
     ItemsTypes nextType = ItemsTypes::NONE;
     std::int32_t COLOR = 0;
+    bool coloured_ = false;
     float xScale = 0, yScale = 0;
     bool removalDone_ = false;
     std::uint64_t countedMark_ = 0; // the board scan that last counted this item (CountedItems)

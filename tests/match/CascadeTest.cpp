@@ -184,6 +184,27 @@ TEST_F(Cascade, ColumnUnderASolidBlockIsFilledBySlidesWhileTheOthersAreRefilled)
     EXPECT_NE(At(1, 1), nullptr) << "the cell under the solid block was filled by a slide";
 }
 
+TEST_F(Cascade, SlidesInAnEarlierRoundOfTheSettleStillGetTheirGapsFilled) {
+    // The cell under the solid block is empty; the line is made far from it. Its gap is filled by
+    // a slide from row 1, whose own gap takes the slide from above the solid block, and that
+    // top cell only a later pass can refill.
+    Level("MODE 0\nSIZE 6/6\nLIMIT 0/30\nCOLOR LIMIT 6\nSTARS 100000/200000/300000\n"
+          "10 10 10 10 10 10\n10 10 14 10 10 10\n10 10 10 10 10 10\n10 10 10 10 10 10\n"
+          "10 10 10 10 10 10\n10 10 10 10 10 10\n",
+          6, 6);
+    // Colour (c + 2r) mod 5 makes no line; three 5s make the one move.
+    Place("0 1 2 3 4 0\n2 3 . 0 1 2\n4 0 . 2 3 4\n1 2 3 4 0 1\n3 4 0 1 2 5\n0 1 2 5 5 3\n");
+    Swap(5, 4, 5, 5);
+    Settle();
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            if (Sq(c, r)->CanGoInto()) {
+                EXPECT_NE(At(c, r), nullptr) << "a gap at " << c << "," << r << " once the move is over\n"
+                                             << Board();
+            }
+    EXPECT_TRUE(lm().GetMatches(FindSeparating::NONE, 3).empty());
+}
+
 TEST_F(Cascade, IngredientsSpawnOnlyWhereAndAsMuchAsNeededAndLeaveAtTheBottom) {
     // Two of ingredient 1 are wanted; with one move left every new item that may be one is one.
     Level("MODE 2\nSIZE 4/5\nLIMIT 0/1\nCOLOR LIMIT 4\nSTARS 100000/200000/300000\nCOLLECT COUNT 2\n"

@@ -152,6 +152,45 @@ protected:
     static bool Has(const std::vector<std::string>& list, const std::string& what) {
         return std::find(list.begin(), list.end(), what) != list.end();
     }
+    struct Move {
+        int c1, r1, c2, r2;
+    };
+
+    // Every swap the game accepts: it makes a line, or it pairs two special items.
+    std::vector<Move> LegalMoves() {
+        std::vector<Move> out;
+        LevelManager& l = lm();
+        auto special = [](ItemsTypes t) { return IsSpecialKind(t); };
+        for (int r = 0; r < l.maxRows; ++r)
+            for (int c = 0; c < l.maxCols; ++c)
+                for (auto [dc, dr] : {std::pair{1, 0}, std::pair{0, 1}}) {
+                    Square* a = l.GetSquare(c, r);
+                    Square* b = l.GetSquare(c + dc, r + dr);
+                    if (!a || !b || !a->item || !b->item) continue;
+                    for (bool flip : {false, true}) {
+                        Square* from = flip ? b : a;
+                        Square* to = flip ? a : b;
+                        Item* dragged = from->item.get();
+                        Item* partner = to->item.get();
+                        if (from->type == SquareTypes::WIREBLOCK) continue;
+                        if (to->type == SquareTypes::WIREBLOCK && dragged->currentType == ItemsTypes::NONE &&
+                            partner->currentType == ItemsTypes::NONE)
+                            continue;
+                        const bool pairOfSpecials =
+                            special(dragged->currentType) && special(partner->currentType);
+                        const bool withIngredient = dragged->currentType == ItemsTypes::INGREDIENT ||
+                                                    partner->currentType == ItemsTypes::INGREDIENT;
+                        std::swap(from->item, to->item);
+                        const bool line = to->FindMatchesAround(FindSeparating::NONE, 3).size() >= 3 ||
+                                          from->FindMatchesAround(FindSeparating::NONE, 3).size() >= 3;
+                        std::swap(from->item, to->item);
+                        if (pairOfSpecials || (line && !withIngredient))
+                            out.push_back({from->col, from->row, to->col, to->row});
+                    }
+                }
+        return out;
+    }
+
     // Runs frames until the predicate holds (at most `seconds` of game time); false on time-out.
     template <class F> bool RunUntil(F&& f, double seconds = 10) {
         return engine->RunUntil(std::forward<F>(f), seconds);

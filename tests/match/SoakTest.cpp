@@ -12,45 +12,6 @@ namespace {
 
 class Soak : public test::MatchFixture {
 protected:
-    struct Move {
-        int c1, r1, c2, r2;
-    };
-
-    // Every swap the game accepts: it makes a line, or it pairs two special items.
-    std::vector<Move> LegalMoves() {
-        std::vector<Move> out;
-        LevelManager& l = lm();
-        auto special = [](ItemsTypes t) { return IsSpecialKind(t); };
-        for (int r = 0; r < l.maxRows; ++r)
-            for (int c = 0; c < l.maxCols; ++c)
-                for (auto [dc, dr] : {std::pair{1, 0}, std::pair{0, 1}}) {
-                    Square* a = l.GetSquare(c, r);
-                    Square* b = l.GetSquare(c + dc, r + dr);
-                    if (!a || !b || !a->item || !b->item) continue;
-                    for (bool flip : {false, true}) {
-                        Square* from = flip ? b : a;
-                        Square* to = flip ? a : b;
-                        Item* dragged = from->item.get();
-                        Item* partner = to->item.get();
-                        if (from->type == SquareTypes::WIREBLOCK) continue;
-                        if (to->type == SquareTypes::WIREBLOCK && dragged->currentType == ItemsTypes::NONE &&
-                            partner->currentType == ItemsTypes::NONE)
-                            continue;
-                        const bool pairOfSpecials =
-                            special(dragged->currentType) && special(partner->currentType);
-                        const bool withIngredient = dragged->currentType == ItemsTypes::INGREDIENT ||
-                                                    partner->currentType == ItemsTypes::INGREDIENT;
-                        std::swap(from->item, to->item);
-                        const bool line = to->FindMatchesAround(FindSeparating::NONE, 3).size() >= 3 ||
-                                          from->FindMatchesAround(FindSeparating::NONE, 3).size() >= 3;
-                        std::swap(from->item, to->item);
-                        if (pairOfSpecials || (line && !withIngredient))
-                            out.push_back({from->col, from->row, to->col, to->row});
-                    }
-                }
-        return out;
-    }
-
     void ExpectRestingBoard(int level, int swap) {
         SCOPED_TRACE("level " + std::to_string(level) + ", swap " + std::to_string(swap));
         LevelManager& l = lm();
@@ -66,6 +27,21 @@ protected:
             for (int c = 0; c < l.maxCols; ++c)
                 if (Square* s = l.GetSquare(c, r); s && s->item) {
                     ASSERT_EQ(s->item->square.get(), s);
+                } else if (s && s->CanGoInto()) {
+                    // A gap may stay only where nothing can reach it: no refill from above, no
+                    // item above to fall in, none up to either side to slide in.
+                    auto holds = [&](int cc, int rr) {
+                        Square* q = l.GetSquare(cc, rr);
+                        return q && q->item;
+                    };
+                    int above = r - 1;
+                    while (above >= 0 && l.GetSquare(c, above)->IsNone())
+                        --above;
+                    ASSERT_TRUE(s->IsHaveSolidAbove())
+                        << "a gap the refill should have filled at " << c << "," << r;
+                    ASSERT_FALSE(above >= 0 && holds(c, above)) << "a gap under an item at " << c << "," << r;
+                    ASSERT_FALSE(holds(c - 1, r - 1) || holds(c + 1, r - 1))
+                        << "a gap an item beside it should have slid into at " << c << "," << r;
                 }
         ASSERT_TRUE(l.GetMatches(FindSeparating::NONE, 3).empty()) << "a line was left standing";
     }
