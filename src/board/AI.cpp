@@ -184,6 +184,29 @@ bool AI::Scan() {
                     nextMoveItems.emplace_back(GetSquare(g.dr, g.dc)->item.get());
                 return true;
             }
+    return FindBombMove();
+}
+
+bool AI::FindBombMove() {
+    // A colour bomb swaps with any neighbour but an ingredient and always fires, so it is a move:
+    // a reshuffle would throw it away. Either of the two may be dragged, so one wire between them
+    // does not stop it.
+    const int C = maxCol, R = maxRow;
+    auto cell = [&](int c, int r) -> const Cell& { return cells_[static_cast<std::size_t>(c + r * C)]; };
+    for (int c = 0; c < C; ++c)
+        for (int r = 0; r < R; ++r) {
+            const Cell& bomb = cell(c, r);
+            if (!bomb.hasItem || bomb.color != kBombColor) continue;
+            for (Offset o : kAround) {
+                const int nc = c + o.dc, nr = r + o.dr;
+                if (nc < 0 || nr < 0 || nc >= C || nr >= R) continue;
+                const Cell& n = cell(nc, nr);
+                if (!n.hasItem || n.color >= kIngredientColorBase || (bomb.wired && n.wired)) continue;
+                nextMoveItems.emplace_back(GetSquare(r, c)->item.get());
+                nextMoveItems.emplace_back(GetSquare(nr, nc)->item.get());
+                return true;
+            }
+        }
     return false;
 }
 

@@ -35,7 +35,8 @@ public:
     // from outside the game).
     void Restart();
     // One search's scan of the board as it stands, with the board's size taken now: true when a
-    // move was found, its items then being in NextMoveItems() in the order the tip shows them.
+    // move was found, its items then being in NextMoveItems() in the order the tip shows them
+    // (the three of a line, or a colour bomb and the neighbour it can be swapped with).
     bool FindMove();
     const std::vector<Ref<Item>>& NextMoveItems() const { return nextMoveItems; }
 
@@ -47,6 +48,8 @@ private:
     void TakeSnapshot();
     // The scan with the size the search took when it began.
     bool Scan();
+    // After the lines: a colour bomb with a neighbour it can be swapped with.
+    bool FindBombMove();
 
     std::int32_t tipID = 0;
     std::vector<Ref<Item>> nextMoveItems;

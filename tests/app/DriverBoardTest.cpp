@@ -71,7 +71,7 @@ TEST_F(DriverBoard, DumpCarriesTheMoveTheLockAndTheSoundsOfASwap) {
 
 TEST_F(DriverBoard, SettleWaitsThroughAReshuffle) {
     Closed(5, 5, "LIMIT 0/30", 5);
-    Place("~ 1 2 3 4\n2 3H 4 0 1\n4 0 1 B 3\n1 2 3P 4 0\n3 4 0 1 ~\n");
+    Place("~ 1 2 3 4\n2 3H 4 0 1\n4 0 1 2V 3\n1 2 3P 4 0\n3 4 0 1 ~\n");
     Run("wait 1.1");
     ASSERT_EQ(lm().gameStatus(), GameState::RegenLevel);
     Run("settle");

@@ -70,10 +70,19 @@ TEST_F(Hints, ChoiceOfTheFinder) {
          With({{2, 3, "0"}, {2, 4, "0"}, {2, 6, "0"}, {2, 5, "3"}}),
          {},
          {{2, 6}, {2, 4}, {2, 3}}},
-        {"only colour bombs could be swapped",
+        // No line can be made, but a colour bomb fires with any neighbour but an ingredient: the
+        // bomb and its partner are shown, and nothing is reshuffled away.
+        {"a colour bomb beside another",
          With({{1, 3, "B"}, {2, 3, "B"}, {4, 3, "B"}, {3, 3, "0"}}),
          {},
-         {}},
+         {{1, 3}, {2, 3}}},
+        {"a colour bomb beside a plain item", With({{4, 3, "B"}, {4, 4, "0"}}), {}, {{4, 3}, {4, 4}}},
+        {"a colour bomb among ingredients only", With({{4, 3, "B"}}), {}, {}},
+        {"a wired colour bomb beside a free item",
+         With({{4, 3, "B"}, {5, 3, "2"}}),
+         {{4, 3}},
+         {{4, 3}, {5, 3}}},
+        {"a wired colour bomb beside a wired item", With({{4, 3, "B"}, {5, 3, "2"}}), {{4, 3}, {5, 3}}, {}},
         {"the lowest colour first",
          With({{0, 1, "2"}, {1, 1, "2"}, {2, 2, "2"}, {4, 5, "1"}, {5, 5, "1"}, {6, 6, "1"}}),
          {},
@@ -136,7 +145,7 @@ TEST_F(Hints, NoTipWhileTheInputIsLocked) {
 TEST_F(Hints, BoardWithoutAMoveIsReshuffled) {
     Closed(5, 5, "LIMIT 0/30", 5);
     // Colour (c + 2r) mod 5 never puts two neighbours of one cell in one colour: no move.
-    Place("~ 1 2 3 4\n2 3H 4 0 1\n4 0 1 B 3\n1 2 3P 4 0\n3 4 0 1 ~\n");
+    Place("~ 1 2 3 4\n2 3H 4 0 1\n4 0 1 2V 3\n1 2 3P 4 0\n3 4 0 1 ~\n");
     ASSERT_FALSE(AI::THIS->FindMove());
     std::map<std::pair<int, int>, Ref<Item>> ingredients;
     for (int r = 0; r < rows; ++r)
@@ -173,6 +182,18 @@ TEST_F(Hints, BoardWithoutAMoveIsReshuffled) {
             EXPECT_FALSE(it) << "the old items have faded out";
         }
     }
+}
+
+TEST_F(Hints, ABoardWhoseOnlyMoveIsAColourBombKeepsItsBomb) {
+    Closed(5, 5, "LIMIT 0/30", 5);
+    Place("~ 1 2 3 4\n2 3 4 0 1\n4 0 1 B 3\n1 2 3 4 0\n3 4 0 1 ~\n");
+    Ref<Item> bomb = At(3, 2);
+    EXPECT_FALSE(RunUntil([&] { return lm().gameStatus() != GameState::Playing; }, 4)) << "no reshuffle";
+    EXPECT_TRUE(bomb && At(3, 2) == bomb.get());
+    Swap(3, 2, 3, 1);
+    Settle();
+    EXPECT_FALSE(bomb) << "the bomb was played";
+    EXPECT_EQ(lm().moveID, 1);
 }
 
 TEST_F(Hints, NoReshuffleOutsidePlay) {

@@ -156,7 +156,7 @@ protected:
         int c1, r1, c2, r2;
     };
 
-    // Every swap the game accepts: it makes a line, or it pairs two special items.
+    // Every swap the game accepts: it makes a line, fires a colour bomb, or pairs two special items.
     std::vector<Move> LegalMoves() {
         std::vector<Move> out;
         LevelManager& l = lm();
@@ -184,7 +184,9 @@ protected:
                         const bool line = to->FindMatchesAround(FindSeparating::NONE, 3).size() >= 3 ||
                                           from->FindMatchesAround(FindSeparating::NONE, 3).size() >= 3;
                         std::swap(from->item, to->item);
-                        if (pairOfSpecials || (line && !withIngredient))
+                        const bool bomb = !withIngredient && (dragged->currentType == ItemsTypes::BOMB ||
+                                                              partner->currentType == ItemsTypes::BOMB);
+                        if (pairOfSpecials || bomb || (line && !withIngredient))
                             out.push_back({from->col, from->row, to->col, to->row});
                     }
                 }
