@@ -1,5 +1,7 @@
 #include "board/LevelFile.h"
 
+#include "board/LevelPlayability.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <limits>
@@ -143,6 +145,34 @@ std::string_view NameOf(LineKind kind) {
     for (const Keyword& k : kKeywords)
         if (k.kind == kind) return k.removed;
     return "grid row";
+}
+
+void NoteLine(LevelLines& lines, LineKind kind, int number) {
+    switch (kind) {
+    case LineKind::Mode:
+        lines.mode = number;
+        break;
+    case LineKind::Size:
+        lines.size = number;
+        break;
+    case LineKind::Limit:
+        lines.limit = number;
+        break;
+    case LineKind::ColorLimit:
+        lines.colorLimit = number;
+        break;
+    case LineKind::Stars:
+        lines.stars = number;
+        break;
+    case LineKind::CollectCount:
+        lines.collectCount = number;
+        break;
+    case LineKind::CollectItems:
+        lines.collectItems = number;
+        break;
+    case LineKind::Grid:
+        break;
+    }
 }
 
 // What one line said, for the checker: how many "/" parts its value had.
@@ -303,6 +333,7 @@ LevelParseResult ParseLevelText(std::string_view text, LevelFileFields& fields) 
             result.reason = std::move(*outcome.abort);
             return result;
         }
+        NoteLine(result.lines, outcome.kind, line.number);
     }
     return result;
 }
@@ -361,25 +392,36 @@ std::size_t NumbersRead(LineKind kind) {
     }
 }
 
-// Obstacles that fill a cell on their own: no item stands in it.
-bool FillsCell(SquareBlocks c) {
-    const auto b = static_cast<std::int32_t>(c.block);
-    const auto o = static_cast<std::int32_t>(c.obstacle);
-    return (b == 1 || b == 2 || b == 5) && (o == 4 || o == 6 || o == 7);
-}
-
 class LevelChecker {
 public:
+    // What a designer should tidy, then what refuses the level; in line order, whole-file last.
     std::vector<LevelProblem> Run(std::string_view text) {
+        LevelParseResult parse;
         for (const Line& line : SplitLines(text)) {
             const LineOutcome outcome = reader_.Apply(line.text);
+            parse.sizeLineSeen = reader_.SizeSeen();
             if (outcome.abort) {
-                Add(line.number, "the game stops reading here: " + *outcome.abort);
-                return std::move(problems_);
+                parse.ok = false;
+                parse.line = line.number;
+                parse.reason = *outcome.abort;
+                break;
             }
+            NoteLine(parse.lines, outcome.kind, line.number);
             CheckLine(line, outcome);
         }
-        CheckWholeFile();
+        if (parse.ok) CheckWholeFile();
+        // A value that no line set is reported above as its missing line.
+        const bool missingLines = std::any_of(problems_.begin(), problems_.end(),
+                                              [](const LevelProblem& p) { return p.line == 0; });
+        for (LevelProblem& p : CheckLevelPlayable(f_, parse))
+            if (!(missingLines && p.line == 0) &&
+                std::find(problems_.begin(), problems_.end(), p) == problems_.end())
+                problems_.push_back(std::move(p));
+        std::stable_sort(problems_.begin(), problems_.end(),
+                         [](const LevelProblem& a, const LevelProblem& b) {
+                             return (a.line == 0 ? std::numeric_limits<int>::max() : a.line) <
+                                    (b.line == 0 ? std::numeric_limits<int>::max() : b.line);
+                         });
         return std::move(problems_);
     }
 
@@ -406,29 +448,9 @@ private:
             Add(line.number, std::string(NameOf(outcome.kind)) + " takes " + std::to_string(used) +
                                  " numbers; the rest is ignored");
 
+        // What refuses the level (goal, limit, colours, star marks) is the playability check's.
         switch (outcome.kind) {
-        case LineKind::Mode:
-            if (static_cast<std::int32_t>(f_.target) < 0 || static_cast<std::int32_t>(f_.target) > 3)
-                Add(line.number, "unknown goal " + std::to_string(static_cast<std::int32_t>(f_.target)) +
-                                     " (0 score, 1 collect, 2 ingredient, 3 blocks)");
-            break;
-        case LineKind::Limit:
-            if (f_.limitType != LIMIT::MOVES && f_.limitType != LIMIT::TIME)
-                Add(line.number, "unknown limit kind " +
-                                     std::to_string(static_cast<std::int32_t>(f_.limitType)) +
-                                     " (0 moves, 1 seconds)");
-            if (f_.Limit <= 0)
-                Add(line.number, "the limit must be above 0, found " + std::to_string(f_.Limit));
-            break;
-        case LineKind::ColorLimit:
-            if (f_.colorLimit < 1 || f_.colorLimit > kItemColorCount)
-                Add(line.number, "colour count " + std::to_string(f_.colorLimit) + " outside 1.." +
-                                     std::to_string(kItemColorCount));
-            break;
         case LineKind::Stars:
-            if (f_.star3 <= 0)
-                Add(line.number, "the third star must be above 0 (the score bar divides by it)");
-            if (f_.star1 <= 0) Add(line.number, "the first star must be above 0 (it is the pass mark)");
             if (!(f_.star1 < f_.star2 && f_.star2 < f_.star3))
                 Add(line.number, "star thresholds must ascend, found " + std::to_string(f_.star1) + "/" +
                                      std::to_string(f_.star2) + "/" + std::to_string(f_.star3));
@@ -441,12 +463,13 @@ private:
         case LineKind::CollectItems:
             CheckCollectItems(line, outcome);
             break;
-        case LineKind::Size:
-        case LineKind::Grid:
+        default:
             break;
         }
     }
 
+    // Whether a slot's wish can be met is the playability check's, with the slot's count; a value
+    // out of range is worth a word even on a slot that counts nothing.
     void CheckCollectItems(const Line& line, const LineOutcome& outcome) {
         if (firstLine_[static_cast<std::size_t>(LineKind::Mode)] == 0)
             Add(line.number,
@@ -528,28 +551,7 @@ private:
             Add(sizeLine, "grid has " + std::to_string(reader_.GridRows()) + " rows, SIZE gives " +
                               std::to_string(f_.maxRows));
 
-        const int modeLine = lineOf(LineKind::Mode);
-        switch (f_.target) {
-        case Target::COLLECT:
-            CheckGoalSlots(modeLine, true);
-            break;
-        case Target::INGREDIENT:
-            CheckGoalSlots(modeLine, false);
-            CheckIngredientExit(modeLine);
-            break;
-        case Target::BLOCKS: {
-            std::int32_t layers = 0;
-            for (const auto& cell : f_.levelSquaresFile) {
-                if (!cell) continue;
-                if (cell->block == SquareTypes::BLOCK) layers += 1;
-                if (cell->block == SquareTypes::DOUBLEBLOCK) layers += 2;
-            }
-            if (layers == 0) Add(modeLine, "a blocks level needs at least one block layer (20 or 50)");
-            break;
-        }
-        case Target::SCORE:
-            break;
-        }
+        if (f_.target == Target::COLLECT || f_.target == Target::INGREDIENT) NamedWithoutCount();
         if ((f_.target == Target::SCORE || f_.target == Target::BLOCKS) &&
             (f_.ingrCountTarget[0] > 0 || f_.ingrCountTarget[1] > 0))
             Add(lineOf(LineKind::CollectCount),
@@ -557,53 +559,18 @@ private:
                     " level");
     }
 
-    // Each goal slot either wants pieces (a count above 0 and what to collect) or is empty.
-    void CheckGoalSlots(int modeLine, bool colours) {
+    // A slot that names what to collect but counts none shows an empty goal: likely a slip.
+    void NamedWithoutCount() {
         const int countLine = firstLine_[static_cast<std::size_t>(LineKind::CollectCount)];
         const int itemsLine = firstLine_[static_cast<std::size_t>(LineKind::CollectItems)];
-        bool anyGoal = false;
+        const bool colours = f_.target == Target::COLLECT;
         for (std::size_t s = 0; s < 2; ++s) {
-            const std::int32_t count = f_.ingrCountTarget[s];
             const std::int32_t what = colours ? static_cast<std::int32_t>(f_.collectItems[s])
                                               : static_cast<std::int32_t>(f_.ingrTarget[s]);
-            const std::string slot = "goal slot " + std::to_string(s + 1);
-            if (count > 0 && what == 0) {
-                Add(itemsLine ? itemsLine : countLine, slot + " wants " + std::to_string(count) +
-                                                           " pieces but names no " +
-                                                           (colours ? "colour" : "ingredient"));
-            } else if (count <= 0 && what != 0) {
-                Add(countLine ? countLine : itemsLine, slot + " names what to collect but no count above 0");
-            } else if (count > 0 && colours && what > f_.colorLimit && what <= kItemColorCount) {
-                Add(itemsLine, slot + " wants colour item " + std::to_string(what) + " but only " +
-                                   std::to_string(f_.colorLimit) + " colours are in play");
-            } else if (count > 0 && !colours && what != static_cast<std::int32_t>(s) + 1 &&
-                       (what == 1 || what == 2)) {
-                // Ingredients spawn only from the slot of their own kind.
-                Add(itemsLine, slot + " names ingredient " + std::to_string(what) +
-                                   ", which never spawns there; " +
-                                   "slot 1 takes ingredient 1 and slot 2 ingredient 2");
-            }
-            if (count > 0 && what != 0) anyGoal = true;
+            if (f_.ingrCountTarget[s] <= 0 && what != 0)
+                Add(countLine ? countLine : itemsLine,
+                    "goal slot " + std::to_string(s + 1) + " names what to collect but no count above 0");
         }
-        if (!anyGoal)
-            Add(modeLine, std::string("a ") + (colours ? "collect" : "ingredient") +
-                              " level needs COLLECT COUNT and COLLECT ITEMS for at least one goal slot");
-    }
-
-    // Ingredients leave from the lowest cell of each column that is not a hole.
-    void CheckIngredientExit(int modeLine) {
-        const auto cols = static_cast<std::size_t>(f_.maxCols);
-        const auto rows = static_cast<std::size_t>(f_.maxRows);
-        if (f_.levelSquaresFile.size() != cols * rows) return;
-        for (std::size_t c = 0; c < cols; ++c) {
-            for (std::size_t r = rows; r-- > 0;) {
-                const auto& cell = f_.levelSquaresFile[c + r * cols];
-                if (!cell || cell->block == SquareTypes::NONE) continue;
-                if (!FillsCell(*cell)) return;
-                break;
-            }
-        }
-        Add(modeLine, "no column's lowest cell can hold an ingredient, so none can leave the board");
     }
 
     LevelFileFields f_; // a fresh start: what the game has before its first level

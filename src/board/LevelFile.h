@@ -53,11 +53,17 @@ struct LevelFileFields {
     std::vector<std::optional<SquareBlocks>> levelSquaresFile = std::vector<std::optional<SquareBlocks>>(81);
 };
 
+// The line (1-based) of the last line of each kind the parse applied; 0 for none.
+struct LevelLines {
+    int mode = 0, size = 0, limit = 0, colorLimit = 0, stars = 0, collectCount = 0, collectItems = 0;
+};
+
 struct LevelParseResult {
     bool ok = true;            // false: the load stopped at `line`
     int line = 0;              // 1-based line number in the file as a text editor counts it
     std::string reason;        // short English reason, e.g. "grid row before the SIZE line"
     bool sizeLineSeen = false; // a "SIZE " line was applied (the controller then reallocates its squares)
+    LevelLines lines;
 };
 
 // The parse of the level text exactly as the format says, applied to `fields` in place

@@ -39,6 +39,7 @@ void LevelManager::ReportLoadProblem(std::string line) {
 
 bool LevelManager::ProcessGameDataFromString(const std::string& mapText) {
     LevelParseResult r = ParseLevelText(mapText, *this);
+    lastParse = r;
     if (r.sizeLineSeen)
         squaresArray.assign(static_cast<std::size_t>(maxCols) * static_cast<std::size_t>(maxRows), nullptr);
     if (!r.ok) {

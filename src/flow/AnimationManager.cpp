@@ -56,7 +56,7 @@ void AnimationManager::Awake() {
 
 bool AnimationManager::ClosesOnBackKey(std::string_view popup) {
     for (std::string_view name :
-         {"MenuPlay", "Settings", "BoostInfo", "GemsShop", "LiveShop", "BoostShop", "Reward"})
+         {"MenuPlay", "Settings", "BoostInfo", "GemsShop", "LiveShop", "BoostShop", "Reward", "LevelRefused"})
         if (popup == name) return true;
     return false;
 }

@@ -1,5 +1,6 @@
 // The game-state machine: entry actions, switching between map and level, preparing and
 // building a level.
+#include "board/LevelPlayability.h"
 #include "board/Square.h"
 #include "flow/BoostIcon.h"
 #include "flow/LevelManager.h"
@@ -7,6 +8,7 @@
 #include "platform/Render.h"
 #include "platform/UI.h"
 #include "profile/GameRecord.h"
+#include "profile/InitScript.h"
 
 #include <cmath>
 
@@ -168,9 +170,20 @@ void LevelManager::PrepareGame() {
     for (auto& rec : levelSquaresFile)
         buildable = buildable && rec.has_value();
     if (!buildable || !engine().resources().LoadText("Levels/" + std::to_string(currentLevel))) {
-        FailLevel();
+        FailLevel("its board could not be built");
         return;
     }
+    // A level that would hang the game, or end at once with stars it never earned, is not started.
+    const std::vector<LevelProblem> problems = CheckLevelPlayable(*this, lastParse);
+    if (!problems.empty()) {
+        const std::string file = "Levels/" + std::to_string(currentLevel);
+        for (const LevelProblem& p : problems)
+            engine().log().Write(file + ":" + std::to_string(p.line) + ": " + p.problem);
+        FailLevel(problems.front().problem);
+        return;
+    }
+    fruitlessReshuffles = 0;
+    reshuffleMoveID = -1;
     std::int32_t blocks = 0;
     for (auto& rec : levelSquaresFile) {
         if (rec->block == SquareTypes::BLOCK)
@@ -186,10 +199,11 @@ void LevelManager::PrepareGame() {
     }
 }
 
-void LevelManager::FailLevel() {
+void LevelManager::FailLevel(const std::string& why) {
     boardFailed = true;
-    engine().log().Write("Level " + std::to_string(currentLevel) +
-                         " cannot be played: its board could not be built; back to the map");
+    engine().log().Write("Level " + std::to_string(currentLevel) + " cannot be played: " + why +
+                         "; back to the map");
+    ShowLevelRefused("Level " + std::to_string(currentLevel) + " cannot be played:\n" + why);
     // A pending test level is used up, or the map would open it again at once.
     engine().settings().SetInt("OpenLevelTest", 0);
     engine().settings().Flush();
@@ -197,9 +211,28 @@ void LevelManager::FailLevel() {
     gameStatus(GameState::Map);
 }
 
+void LevelManager::EndUnplayableLevel(const std::string& why) {
+    engine().log().Write("Level " + std::to_string(currentLevel) + " ends: " + why +
+                         "; no life is spent, back to the map");
+    ShowLevelRefused("Level " + std::to_string(currentLevel) + " ends:\n" + why);
+    // The life spent to start the level is given back, the level is neither won nor lost.
+    if (InitScript::Instance) InitScript::Instance->AddLife(1);
+    engine().settings().SetInt("OpenLevelTest", 0);
+    engine().settings().Flush();
+    gameStatus(GameState::Map);
+}
+
+void LevelManager::ShowLevelRefused(const std::string& why) {
+    Object* popup = FindPopup("LevelRefused");
+    if (!popup) return;
+    if (Object* label = popup->Find("Image/Text"))
+        if (auto* text = label->GetComponent<Text>()) text->text = why;
+    popup->SetActive(true);
+}
+
 void LevelManager::InitLevel() {
     if (!GenerateLevel()) {
-        FailLevel();
+        FailLevel("its board could not be built");
         return;
     }
     GenerateOutline();

@@ -217,6 +217,12 @@ public:
     }
     // Set when the board of the current level could not be built (the game went back to the map).
     bool boardFailed = false;
+    // Reshuffles in a row without a move between them; this many more end the level, since the
+    // board evidently cannot offer one.
+    static constexpr int kMaxFruitlessReshuffles = 5;
+    // The level ends without costing a life, with `why` in the log and on screen (the popup
+    // "LevelRefused"), and the game goes back to the map.
+    void EndUnplayableLevel(const std::string& why);
 
     // --- board snapshot, developer keys Keypad 2 / Keypad 3 (ads_audio/BoardSnapshot.cpp)
     void SaveItemsSnapshot();
@@ -245,6 +251,11 @@ private:
     // again at preparation, and a fault in it is logged once.
     void ReportLoadProblem(std::string line);
     std::string lastLoadProblem;
+    LevelParseResult lastParse; // what the latest parse of a level file reported
+    // Tells the player on the map why a level could not be played.
+    void ShowLevelRefused(const std::string& why);
+    int fruitlessReshuffles = 0;
+    std::int32_t reshuffleMoveID = -1;
     // construction
     bool GenerateLevel();
     void CreateSquare(int col, int row, bool chessColor);
@@ -254,7 +265,7 @@ private:
     void AnimateField(Vector3 pos);
     Routine ReturnToPool(Ref<Object> effect);
     void HandleInput();
-    void FailLevel();
+    void FailLevel(const std::string& why);
     void HandleDeveloperKeys();
 
     GameState GameStatus = GameState::Map;

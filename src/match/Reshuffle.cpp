@@ -22,6 +22,16 @@ Routine LevelManager::NoMatchesCor() {
     while (!IsBoardStill())
         co_await NextPhysicsStep();
     if (gameStatus() != GameState::Playing) co_return;
+    // A board whose reshuffles keep giving no move (a few cells, many colours) would reshuffle for
+    // ever: after a few in a row the level ends instead.
+    if (moveID != reshuffleMoveID) {
+        reshuffleMoveID = moveID;
+        fruitlessReshuffles = 0;
+    }
+    if (++fruitlessReshuffles > kMaxFruitlessReshuffles) {
+        EndUnplayableLevel("no move after " + std::to_string(kMaxFruitlessReshuffles) + " reshuffles");
+        co_return;
+    }
     PlaySound("noMatch");
     if (Level)
         if (Object* canvas = Level->Find("Canvas"))

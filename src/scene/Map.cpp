@@ -1,5 +1,6 @@
 // The level map: background stretches stacked bottom to top, one marker per level file along a
 // winding path of stepping stones, the avatar, and the camera bounds that fit it all.
+#include "board/LevelPlayability.h"
 #include "flow/LevelManager.h"
 #include "map/LevelsMap.h"
 #include "map/MapCamera.h"
@@ -52,12 +53,11 @@ std::vector<int> LevelNumbers(const Resources& res) {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(first->parent_path(), ec)) {
         std::string name = entry.path().filename().string();
-        if (name.empty() || name[0] == '0' || name.size() > 9) continue;
-        int n = 0;
-        auto [end, err] = std::from_chars(name.data(), name.data() + name.size(), n);
-        if (err != std::errc() || end != name.data() + name.size()) continue;
+        // The same names as the level checker takes for levels.
+        const std::optional<std::int32_t> n = LevelNumberOfFileName(name);
+        if (!n) continue;
         auto file = res.FileOf("Levels/" + name);
-        if (file && std::filesystem::is_regular_file(*file, ec)) numbers.push_back(n);
+        if (file && std::filesystem::is_regular_file(*file, ec)) numbers.push_back(*n);
     }
     std::sort(numbers.begin(), numbers.end());
     return numbers;

@@ -475,6 +475,17 @@ void BuildReward(Ui& ui, Object& global) {
         50);
 }
 
+// Why a level could not be started, or had to end: shown over the map.
+void BuildLevelRefused(Ui& ui, Object& global) {
+    const float w = 600, h = 560;
+    PopupParts p = Popup(ui, global, "LevelRefused", "Sorry", w, h);
+    AnimationManager* menu = &p.menu;
+    ui.Label(p.panel, "Text", "", 0, -20, 520, 260, 34);
+    ui.Btn(
+        p.panel, "Ok", "button_green", 0, 180, 300, 110, "CloseMenu", "", [menu] { menu->CloseMenu(); }, "OK",
+        50);
+}
+
 // The level's goal before the board slides in; it closes itself when its animation ends.
 void BuildPrePlay(Ui& ui, Object& levelCanvas) {
     const float w = 600, h = 460;
@@ -577,6 +588,7 @@ void BuildPopups(Engine& e, Object& canvasGlobal, Object& levelCanvas, LevelMana
     BuildBoostInfo(ui, canvasGlobal);
     BuildTutorial(ui, canvasGlobal);
     BuildReward(ui, canvasGlobal);
+    BuildLevelRefused(ui, canvasGlobal);
     BuildScreenButtons(ui, levelCanvas, lm);
     BuildStore(ui);
 

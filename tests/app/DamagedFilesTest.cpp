@@ -94,9 +94,10 @@ const LevelCut kLevelCuts[] = {
     // The board's size is known, but on a fresh start nothing has said how many colours it has.
     {"InsideTheLimitLine", "20\nCOLOR", "Level 2, line 3: LIMIT needs 2 numbers, found 1", -1},
     {"RightAfterTheSizeLine", "LIMIT", "Level 2: its colour count is 0", -1},
-    {"InsideTheStarsLine", "00/1500", "Level 2, line 5: STARS needs 3 numbers, found 2", 0},
-    {"InsideATokenOfTheSecondRow", "0 14 10\n00", "Level 2, line 7: token '5' is shorter", 5},
-    {"InsideTheLastToken", "6\n", "Level 2, line 9: token '1' is shorter", 15},
+    // A load that stops part-way is not played as what was read before the fault.
+    {"InsideTheStarsLine", "00/1500", "Level 2, line 5: STARS needs 3 numbers, found 2", -1},
+    {"InsideATokenOfTheSecondRow", "0 14 10\n00", "Level 2, line 7: token '5' is shorter", -1},
+    {"InsideTheLastToken", "6\n", "Level 2, line 9: token '1' is shorter", -1},
     // Nothing tells this one from a level that leaves its last cells plain.
     {"BetweenTokensOfTheLastRow", "10 16\n", nullptr, 18},
 };
@@ -139,6 +140,9 @@ TEST_P(DamagedLevelFile, GivesOneLineAndEitherPlaysWhatItReadOrReturnsToTheMap) 
     } else {
         EXPECT_EQ(lm().gameStatus(), GameState::Map);
         EXPECT_TRUE(lm().GameField->children().empty()) << "squares left on the field";
+        // The player is told why, and the message closes like any popup.
+        EXPECT_NE(Dump().find("\"popups\":[\"LevelRefused\"]"), std::string::npos) << Dump();
+        Run("ui LevelRefused CloseMenu\nframes 30");
         EXPECT_NE(Dump().find("\"popups\":[]"), std::string::npos) << "a popup stays open";
         // A level that could not be played costs no life.
         EXPECT_EQ(InitScript::lifes(), 3);

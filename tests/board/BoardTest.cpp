@@ -116,7 +116,10 @@ TEST_F(Board, OutlinePiecesForTheListedShapes) {
 }
 
 TEST_F(Board, HoleBetweenFilledCellsAboveAndBelowGetsTwoStraightPieces) {
-    WriteLevel(1, "SIZE 3/3\nCOLOR LIMIT 4\nSTARS 1/2/3\n00 10 00\n00 00 00\n00 10 00\n");
+    // The plain rows below give the board a move, so that it is played.
+    WriteLevel(
+        1,
+        "SIZE 3/6\nCOLOR LIMIT 4\nSTARS 1/2/3\n00 10 00\n00 00 00\n00 10 00\n10 10 10\n10 10 10\n10 10 10\n");
     PlayLevel(1);
     auto pieces = Outline(lm().GetSquare(1, 1));
     ASSERT_EQ(pieces.size(), 2u);
@@ -143,8 +146,10 @@ TEST_F(Board, BrokenLevelFilesAreLoggedAndNeverBuildABrokenBoard) {
         bool playable;
     };
     for (Case c : {Case{nullptr, "was not found", false}, Case{"10 10\nSIZE 2/2\n", "line 1", false},
-                   Case{"SIZE 2/2\nCOLOR LIMIT 3\nSTARS 1/2/3\n1 10\n", "line 4", true},
-                   Case{"SIZE 2/2\nCOLOR LIMIT 3\nSTARS 1/2/3\n10 10 10 10 10\n", "line 4", true}}) {
+                   // A load that stopped part-way is not played as what was read before the fault.
+                   Case{"SIZE 2/2\nCOLOR LIMIT 3\nSTARS 1/2/3\n1 10\n", "line 4", false},
+                   Case{"SIZE 2/2\nCOLOR LIMIT 3\nSTARS 1/2/3\n10 10 10 10 10\n", "line 4", false},
+                   Case{"SIZE 3/3\nCOLOR LIMIT 3\nSTARS 1/2/3\n10 10 10\n10 10 10\n10 10 10\n", "", true}}) {
         std::filesystem::remove(levelsDir / "5");
         if (c.text) WriteLevel(5, c.text);
         Make(1);

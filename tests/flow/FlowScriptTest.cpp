@@ -16,8 +16,10 @@ const std::string FlowScript::kStart =
     "pref set OpenLevel int 1\npref set OpenLevelTest int 1\nstate Playing\n";
 
 TEST_F(FlowScript, ScoreLevelAtTheFirstStarWhenTheClockRunsOutIsWon) {
-    WriteLevel(1, LevelText(0, 4, 4, 1, 40, 0, 100, 200));
-    auto d = Dumps(kStart + "dump\nkey L\nstate PreWinAnimations 3\ndump\nstate Win 120\ndump\n");
+    // A first star of 1, met by one line before the clock is run down.
+    WriteLevel(1, LevelText(0, 4, 4, 1, 40, 1, 100, 200));
+    auto d = Dumps(kStart + "dump\nboard\n0 1 2 3\n2 3 4 0\n4 0 1 2\n1 1 3 4\nend\nswap 2 2 2 3\nsettle\n"
+                            "key L\nstate PreWinAnimations 3\ndump\nstate Win 120\ndump\n");
     ASSERT_EQ(d.size(), 3u);
     EXPECT_EQ(Member(d[0], "limit"), "40");
     EXPECT_EQ(Member(d[0], "Limit"), "00:40");

@@ -35,7 +35,7 @@ TEST_F(Goals, GoalPanelsShowTheGoalWithMergedSlotsAndACentredLoneIcon) {
          LevelText(1, 4, 4, 0, 20, 100, 200, 300, "COLLECT COUNT 10/5\nCOLLECT ITEMS 1/4\n"), true, false,
          false, true, true, -105.2f, 33.5f, 10, 5, "item0"},
         {"collect, second slot only",
-         LevelText(1, 4, 4, 0, 20, 100, 200, 300, "COLLECT COUNT 0/7\nCOLLECT ITEMS 0/6\n"), true, false,
+         LevelText(1, 4, 4, 0, 20, 100, 200, 300, "COLLECT COUNT 0/7\nCOLLECT ITEMS 0/5\n"), true, false,
          false, false, true, -105.2f, 0, 0, 7, nullptr},
         {"ingredients, one kind twice",
          LevelText(2, 4, 4, 0, 20, 100, 200, 300, "COLLECT COUNT 2/3\nCOLLECT ITEMS 1/1\n"), true, false,

@@ -16,6 +16,11 @@ protected:
         Object* o = Hud(name);
         return o && o->activeSelf();
     }
+    // A level with no move to play is not started: these start with one, then use it up.
+    void PlayWithNoMovesLeft(const std::string& text, int number = 1) {
+        Play(text, number);
+        lm().Limit = 0;
+    }
 };
 
 TEST_F(PreWin, SevenMovesLeftBecomeSevenStripedItemsOneStepEveryHalfSecond) {
@@ -62,15 +67,15 @@ TEST_F(PreWin, TimedLevelStripesEightItemsWhateverTheTimeLeft) {
 }
 
 TEST_F(PreWin, FewerPlainItemsThanMovesConvertsThemAllAndMovesKeepTheRest) {
-    Play(LevelText(0, 3, 1, 0, 6, 100, 200, 300));
-    PutBoard({"0 1 2"});
+    Play(LevelText(0, 3, 3, 0, 12, 100, 200, 300));
+    PutBoard({"0 1 2", "3 4 0", "1 2 3"});
     lm().gameStatus(GameState::PreWinAnimations);
-    Seconds(2.6);
-    EXPECT_EQ(lm().Limit, 3);
+    Seconds(6);
+    EXPECT_EQ(lm().Limit, 3) << "nine plain items for twelve moves";
 }
 
 TEST_F(PreWin, SequenceShowsItsBannerThenWinsWithTheSecondCompleteSoundAndTheLifeBack) {
-    Play(LevelText(0, 3, 3, 0, 0, 100, 200, 300));
+    PlayWithNoMovesLeft(LevelText(0, 3, 3, 0, 1, 100, 200, 300));
     InitScript::lifes(3);
     LevelManager::Score = 100;
     Sounds();
@@ -100,7 +105,7 @@ TEST_F(PreWin, StoredResultIsReplacedOnlyByABetterOne) {
         started = false;
         Run("pref set Level.012.StarsCount int " + std::to_string(c.storedStars) + "\npref set Score12 int " +
             std::to_string(c.storedScore));
-        Play(LevelText(0, 3, 3, 0, 0, 1000, 2000, 3000), 12);
+        PlayWithNoMovesLeft(LevelText(0, 3, 3, 0, 1, 1000, 2000, 3000), 12);
         lm().PopupScore(c.score, {}, 0);
         lm().gameStatus(GameState::PreWinAnimations);
         Run("state Win 10");
@@ -110,7 +115,7 @@ TEST_F(PreWin, StoredResultIsReplacedOnlyByABetterOne) {
 }
 
 TEST_F(PreWin, EnteringItAgainWhileItRunsWinsOnceWithOneLifeBack) {
-    Play(LevelText(0, 3, 3, 0, 0, 100, 200, 300));
+    PlayWithNoMovesLeft(LevelText(0, 3, 3, 0, 1, 100, 200, 300));
     InitScript::lifes(2);
     Run("key W");
     Seconds(0.5);

@@ -125,18 +125,23 @@ TEST_F(Score, BarMarksFollowTheLevelJustLoadedNotThePreviousOne) {
     EXPECT_FLOAT_EQ(bar->stars[1]->localPosition.x, w * 75 / 100 - w / 2);
 }
 
-TEST_F(Score, LevelWithoutStarThresholdsPlaysWithAnEmptyBarAndNoCrash) {
-    // No "STARS" line on the first level of a run: every threshold is 0.
+TEST_F(Score, LevelWithoutStarThresholdsIsRefusedAndTheBarNeverDividesByZero) {
+    // No "STARS" line on the first level of a run: every threshold is 0, so any score would earn
+    // all three stars. The game does not start such a level.
     Make(1);
-    WriteLevel(
-        3,
-        "MODE 0\nSIZE 4/4\nLIMIT 0/5\nCOLOR LIMIT 4\n10 10 10 10\n10 10 10 10\n10 10 10 10\n10 10 10 10\n");
+    const std::string grid = "10 10 10 10\n10 10 10 10\n10 10 10 10\n10 10 10 10\n";
+    WriteLevel(3, "MODE 0\nSIZE 4/4\nLIMIT 0/5\nCOLOR LIMIT 4\n" + grid);
+    Run("pref set OpenLevel int 3\npref set OpenLevelTest int 1\nframes 120");
+    EXPECT_EQ(lm().gameStatus(), GameState::Map);
+    EXPECT_NE(Dump().find("Levels/3:0: the first star must be above 0"), std::string::npos) << Dump();
+    // Thresholds of 0 reached some other way still leave the bar empty rather than crash it.
+    Make(1);
+    WriteLevel(3, "MODE 0\nSIZE 4/4\nLIMIT 0/5\nCOLOR LIMIT 4\nSTARS 100/200/300\n" + grid);
     PlayLevel(3);
-    EXPECT_EQ(lm().star3, 0);
+    lm().star1 = lm().star2 = lm().star3 = 0;
     EXPECT_FLOAT_EQ(Bar(), 0.0f);
     lm().PopupScore(10, {}, 0);
     EXPECT_FLOAT_EQ(Bar(), 1.0f);
-    EXPECT_EQ(lm().stars, 3);
 }
 
 } // namespace

@@ -13,7 +13,7 @@ class TwoCascades : public GameFixture {};
 
 TEST_F(TwoCascades, RunSideBySideToAStillBoard) {
     // A closed board: indestructible rows above and below, so nothing refills.
-    WriteLevel(1, "MODE 0\nSIZE 5/3\nLIMIT 0/30\nCOLOR LIMIT 5\nSTARS 100000/200000/300000\n"
+    WriteLevel(1, "MODE 0\nSIZE 5/3\nLIMIT 0/30\nCOLOR LIMIT 3\nSTARS 100000/200000/300000\n"
                   "16 16 16 16 16\n10 10 10 10 10\n16 16 16 16 16\n");
     PlayLevel(1);
     Run("settle\nboard\n. . . . .\n0 0 0V 1 2\n. . . . .\nend\n");

@@ -11,8 +11,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kCleanLevel = "MODE 0\nSIZE 2/1\nLIMIT 0/10\nCOLOR LIMIT 4\nSTARS 100/200/300\n10 10\n";
-const char* const kBrokenLevel = "MODE 0\nSIZE 2/1\nLIMIT 0/10\nCOLOR LIMIT 9\nSTARS 100/200/300\n10 10\n";
+const char* const kCleanLevel =
+    "MODE 0\nSIZE 3/2\nLIMIT 0/10\nCOLOR LIMIT 4\nSTARS 100/200/300\n10 10 10\n10 10 10\n";
+const char* const kBrokenLevel =
+    "MODE 0\nSIZE 3/2\nLIMIT 0/10\nCOLOR LIMIT 9\nSTARS 100/200/300\n10 10 10\n10 10 10\n";
 
 // A scratch folder per test in the build tree, made empty for each run.
 class LevelsTool : public testing::Test {
@@ -63,8 +65,11 @@ TEST_F(LevelsTool, ReportsEachProblemAsFileLineInNumericOrder) {
     for (int n = 1; n <= 10; ++n)
         Write(std::to_string(n), n == 2 || n == 10 ? kBrokenLevel : kCleanLevel);
     EXPECT_EQ(Run({"check", Dir()}), 1);
-    EXPECT_EQ(out_.str(), Dir("2") + ":4: colour count 9 outside 1..6\n" + Dir("10") +
-                              ":4: colour count 9 outside 1..6\n");
+    EXPECT_EQ(out_.str(),
+              Dir("2") +
+                  ":4: colour count 9 outside 3..6 (fewer colours line up by themselves without end)\n" +
+                  Dir("10") +
+                  ":4: colour count 9 outside 3..6 (fewer colours line up by themselves without end)\n");
 }
 
 TEST_F(LevelsTool, ReportsGapsInTheNumbering) {
@@ -79,7 +84,9 @@ TEST_F(LevelsTool, ReportsGapsInTheNumbering) {
 TEST_F(LevelsTool, ChecksOneFile) {
     Write("draft", kBrokenLevel);
     EXPECT_EQ(Run({"check", Dir("draft")}), 1);
-    EXPECT_EQ(out_.str(), Dir("draft") + ":4: colour count 9 outside 1..6\n");
+    EXPECT_EQ(out_.str(),
+              Dir("draft") +
+                  ":4: colour count 9 outside 3..6 (fewer colours line up by themselves without end)\n");
     Write("good", kCleanLevel);
     EXPECT_EQ(Run({"check", Dir("good")}), 0);
 }

@@ -1,6 +1,7 @@
 #include "LevelsTool.h"
 
 #include "board/LevelFile.h"
+#include "board/LevelPlayability.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -18,12 +19,6 @@ namespace fs = std::filesystem;
 constexpr const char* kUsage = "usage: moonbrook-levels check FILE|DIR";
 // Level files are a few hundred bytes; anything this big is not one, and is not read whole.
 constexpr std::uintmax_t kMaxLevelFileBytes = 1 << 20;
-
-// The game loads "Levels/<n>" with n in decimal without leading zeros.
-bool IsLevelName(const std::string& name) {
-    return !name.empty() && name.size() <= 9 && name[0] >= '1' && name[0] <= '9' &&
-           std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
 
 struct Report {
     std::ostream& out;
@@ -55,7 +50,9 @@ void CheckFolder(const fs::path& dir, Report& report) {
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         std::error_code typeEc;
-        if (IsLevelName(name) && it->is_regular_file(typeEc)) numbers.push_back(std::stoi(name));
+        // The game's own rule for which names are levels (its map makes a marker for each).
+        const std::optional<std::int32_t> number = LevelNumberOfFileName(name);
+        if (number && it->is_regular_file(typeEc)) numbers.push_back(*number);
     }
     if (ec) return report.Problem(dir, 0, "cannot list the folder: " + ec.message());
     if (numbers.empty()) return report.Problem(dir, 0, "no level files (files named 1, 2, 3, ...)");
