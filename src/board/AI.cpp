@@ -1,7 +1,9 @@
 #include "board/AI.h"
 
+#include "board/Hint.h"
 #include "board/Square.h"
 #include "flow/LevelManager.h"
+#include "match/GameBoard.h"
 #include "match/Item.h"
 #include "platform/Animation.h"
 #include "platform/Engine.h"
@@ -188,26 +190,13 @@ bool AI::Scan() {
 }
 
 bool AI::FindBombMove() {
-    // A colour bomb swaps with any neighbour but an ingredient and always fires, so it is a move:
-    // a reshuffle would throw it away. Either of the two may be dragged, so one wire between them
-    // does not stop it.
-    const int C = maxCol, R = maxRow;
-    auto cell = [&](int c, int r) -> const Cell& { return cells_[static_cast<std::size_t>(c + r * C)]; };
-    for (int c = 0; c < C; ++c)
-        for (int r = 0; r < R; ++r) {
-            const Cell& bomb = cell(c, r);
-            if (!bomb.hasItem || bomb.color != kBombColor) continue;
-            for (Offset o : kAround) {
-                const int nc = c + o.dc, nr = r + o.dr;
-                if (nc < 0 || nr < 0 || nc >= C || nr >= R) continue;
-                const Cell& n = cell(nc, nr);
-                if (!n.hasItem || n.color >= kIngredientColorBase || (bomb.wired && n.wired)) continue;
-                nextMoveItems.emplace_back(GetSquare(r, c)->item.get());
-                nextMoveItems.emplace_back(GetSquare(nr, nc)->item.get());
-                return true;
-            }
-        }
-    return false;
+    // A colour bomb beside a piece it can be swapped with is a move, a reshuffle would throw it away.
+    LevelManager* l = LevelManager::THIS;
+    const auto move = l ? board::FindBombMove(ReadBoard(*l)) : std::nullopt;
+    if (!move) return false;
+    for (const board::At& at : *move)
+        if (Square* s = l->GetSquare(at.col, at.row); s && s->item) nextMoveItems.emplace_back(s->item.get());
+    return nextMoveItems.size() == 2;
 }
 
 void AI::showTip(std::vector<Ref<Item>> items) {
