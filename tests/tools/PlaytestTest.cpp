@@ -208,8 +208,12 @@ TEST(PlaytestOptions, RejectsBadOptions) {
 }
 
 TEST_F(Scratch, LevelFolderSkipsFilesThatAreNoLevelsAndReportsBrokenOnes) {
-    Write("1", "MODE 1\nSIZE 2/1\nLIMIT 1/45\nCOLOR LIMIT 4\nSTARS 100/200/300\n10 10\n");
+    Write("1",
+          "MODE 1\nSIZE 3/2\nLIMIT 1/45\nCOLOR LIMIT 4\nSTARS 100/200/300\nCOLLECT COUNT 5\nCOLLECT ITEMS 1\n"
+          "10 10 10\n10 10 10\n");
     Write("2", "MODE 0\nSIZE x/1\n");
+    // One the game would refuse to start is an error too, never a game.
+    Write("4", "MODE 0\nSIZE 3/2\nLIMIT 0/20\nCOLOR LIMIT 1\nSTARS 100/200/300\n10 10 10\n10 10 10\n");
     Write("README", "not a level");
     Write("03", "MODE 0\n");
     std::vector<std::string> problems;
@@ -219,8 +223,9 @@ TEST_F(Scratch, LevelFolderSkipsFilesThatAreNoLevelsAndReportsBrokenOnes) {
     EXPECT_EQ(levels[0].target, Target::COLLECT);
     EXPECT_EQ(levels[0].limitType, LIMIT::TIME);
     EXPECT_EQ(levels[0].limit, 45);
-    ASSERT_EQ(problems.size(), 1u);
-    EXPECT_NE(problems[0].find("2:2:"), std::string::npos) << problems[0];
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_NE(problems[0].find("2:2: the game stops reading here"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[1].find("4:4: colour count 1"), std::string::npos) << problems[1];
 }
 
 // A worker that never answers or answers nothing is an error, never a quiet loss or win.

@@ -493,6 +493,7 @@ int RunPlaytest(const fs::path& self, const std::vector<std::string>& args, std:
     std::vector<LevelInfo> levels = ReadLevels(o.levels, problems);
     for (const std::string& p : problems)
         err << "moonbrook-playtest: " << p << '\n';
+    const int refused = static_cast<int>(problems.size());
     std::erase_if(levels,
                   [&](const LevelInfo& l) { return l.level < o.first || (o.last && l.level > o.last); });
     if (levels.empty()) {
@@ -550,7 +551,10 @@ int RunPlaytest(const fs::path& self, const std::vector<std::string>& args, std:
                   o.shard, o.shards, games.size(), elapsed, o.jobs, errors);
     err << summary << '\n';
     out << "wrote " << (o.out / (o.shards == 1 ? "report.csv" : "games.csv")).string() << '\n';
-    return errors == 0 ? 0 : 1;
+    if (refused > 0)
+        err << "moonbrook-playtest: " << refused << " problem" << (refused == 1 ? "" : "s")
+            << " in the level files: those levels were not played\n";
+    return errors == 0 && refused == 0 ? 0 : 1;
 }
 
 std::vector<bot::GameResult> SampleOf(const std::vector<bot::GameResult>& games) {

@@ -1,5 +1,7 @@
 #include "Report.h"
 
+#include "board/LevelPlayability.h"
+
 #include "board/LevelFile.h"
 
 #include <algorithm>
@@ -15,11 +17,6 @@ namespace mb::playtest {
 namespace fs = std::filesystem;
 
 namespace {
-
-bool IsLevelName(const std::string& name) {
-    return !name.empty() && name.size() <= 9 && name[0] >= '1' && name[0] <= '9' &&
-           name.find_first_not_of("0123456789") == std::string::npos;
-}
 
 std::string Fixed(double v, int decimals) {
     char buf[32];
@@ -53,7 +50,8 @@ std::vector<LevelInfo> ReadLevels(const fs::path& folder, std::vector<std::strin
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         std::error_code typeEc;
-        if (IsLevelName(name) && it->is_regular_file(typeEc)) numbers.push_back(std::stoi(name));
+        const std::optional<std::int32_t> number = LevelNumberOfFileName(name);
+        if (number && it->is_regular_file(typeEc)) numbers.push_back(*number);
     }
     if (ec) problems.push_back(folder.string() + ": cannot list the folder: " + ec.message());
     std::sort(numbers.begin(), numbers.end());
@@ -65,11 +63,15 @@ std::vector<LevelInfo> ReadLevels(const fs::path& folder, std::vector<std::strin
         text << in.rdbuf();
         LevelFileFields f;
         const LevelParseResult parsed = ParseLevelText(text.str(), f);
-        if (!in || !parsed.ok) {
-            problems.push_back(file.string() + ":" + std::to_string(parsed.line) + ": " +
-                               (parsed.ok ? std::string("cannot read the file") : parsed.reason));
+        if (!in) {
+            problems.push_back(file.string() + ":0: cannot read the file");
             continue;
         }
+        // The game refuses these, so they are no games to play: each is an error of the run.
+        const std::vector<LevelProblem> refused = CheckLevelPlayable(f, parsed);
+        for (const LevelProblem& p : refused)
+            problems.push_back(file.string() + ":" + std::to_string(p.line) + ": " + p.problem);
+        if (!refused.empty()) continue;
         out.push_back({n, f.target, f.limitType, f.Limit, f.colorLimit, f.star1, f.star2, f.star3});
     }
     return out;
