@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sstream>
 
 namespace mb {
@@ -22,6 +24,22 @@ struct Level {
 Level With(void (*change)(Level&)) {
     Level l;
     change(l);
+    return l;
+}
+
+// A collect level wanting `goal`; an ingredient level on `grid`, wanting two of ingredient 1.
+Level Collect(const std::string& goal) {
+    Level l;
+    l.mode = "MODE 1";
+    l.goal = goal;
+    return l;
+}
+Level Ingredients(const std::string& grid, const std::string& goal = "COLLECT COUNT 2\nCOLLECT ITEMS 1\n") {
+    Level l;
+    l.mode = "MODE 2";
+    l.goal = goal;
+    l.size = "SIZE 3/" + std::to_string(std::count(grid.begin(), grid.end(), '\n'));
+    l.grid = grid;
     return l;
 }
 
@@ -117,55 +135,22 @@ INSTANTIATE_TEST_SUITE_P(
              -1, ""},
         Case{"CollectGoalWithoutGoalLines", With([](Level& l) { l.mode = "MODE 1"; }), 1,
              "needs COLLECT COUNT and COLLECT ITEMS"},
-        Case{"CollectCountWithoutColour", With([](Level& l) {
-                 l.mode = "MODE 1";
-                 l.goal = "COLLECT COUNT 10\n";
-             }),
-             6, "goal slot 1 wants 10 pieces but names no colour"},
-        Case{"GoalColourNotInPlay", With([](Level& l) {
-                 l.mode = "MODE 1";
-                 l.goal = "COLLECT COUNT 10/10\nCOLLECT ITEMS 1/5\n";
-             }),
-             7, "goal slot 2 wants colour item 5 but only 4 colours"},
-        Case{"CollectGoal", With([](Level& l) {
-                 l.mode = "MODE 1";
-                 l.goal = "COLLECT COUNT 10/10\nCOLLECT ITEMS 1/4\n";
-             }),
-             -1, ""},
-        Case{"IngredientInTheOtherSlot", With([](Level& l) {
-                 l.mode = "MODE 2";
-                 l.goal = "COLLECT COUNT 2\nCOLLECT ITEMS 2\n";
-             }),
-             7, "never spawns there"},
-        Case{"IngredientsCannotLeaveTheBottomRow", With([](Level& l) {
-                 l.mode = "MODE 2";
-                 l.goal = "COLLECT COUNT 2\nCOLLECT ITEMS 1\n";
-                 l.size = "SIZE 3/4";
-                 l.grid = "10 10 10\n10 10 10\n10 10 10\n16 16 16\n";
-             }),
-             1, "no ingredient can reach the bottom"},
-        Case{"IngredientPathCutOffAboveTheBottom", With([](Level& l) {
-                 l.mode = "MODE 2";
-                 l.goal = "COLLECT COUNT 2\nCOLLECT ITEMS 1\n";
-                 l.size = "SIZE 3/4";
-                 l.grid = "10 10 10\n10 10 10\n16 16 16\n10 10 10\n";
-             }),
-             1, "no ingredient can reach the bottom"},
+        Case{"CollectCountWithoutColour", Collect("COLLECT COUNT 10\n"), 6,
+             "goal slot 1 wants 10 pieces but names no colour"},
+        Case{"GoalColourNotInPlay", Collect("COLLECT COUNT 10/10\nCOLLECT ITEMS 1/5\n"), 7,
+             "goal slot 2 wants colour item 5 but only 4 colours"},
+        Case{"CollectGoal", Collect("COLLECT COUNT 10/10\nCOLLECT ITEMS 1/4\n"), -1, ""},
+        Case{"IngredientInTheOtherSlot", Ingredients(Level{}.grid, "COLLECT COUNT 2\nCOLLECT ITEMS 2\n"), 7,
+             "never spawns there"},
+        Case{"IngredientsCannotLeaveTheBottomRow", Ingredients("10 10 10\n10 10 10\n10 10 10\n16 16 16\n"), 1,
+             "no ingredient can reach the bottom"},
+        Case{"IngredientPathCutOffAboveTheBottom", Ingredients("10 10 10\n10 10 10\n16 16 16\n10 10 10\n"), 1,
+             "no ingredient can reach the bottom"},
         // A solid block breaks, a hole is fallen through, and a slide goes round an indestructible one.
-        Case{"IngredientPathAroundBlocks", With([](Level& l) {
-                 l.mode = "MODE 2";
-                 l.goal = "COLLECT COUNT 2\nCOLLECT ITEMS 1\n";
-                 l.size = "SIZE 3/5";
-                 l.grid = "10 10 10\n10 10 10\n16 14 16\n16 00 16\n16 10 16\n";
-             }),
+        Case{"IngredientPathAroundBlocks", Ingredients("10 10 10\n10 10 10\n16 14 16\n16 00 16\n16 10 16\n"),
              -1, ""},
-        Case{"IngredientSlidesPastAnIndestructibleBlock", With([](Level& l) {
-                 l.mode = "MODE 2";
-                 l.goal = "COLLECT COUNT 2\nCOLLECT ITEMS 1\n";
-                 l.size = "SIZE 3/4";
-                 l.grid = "10 10 10\n10 16 16\n16 10 16\n16 16 10\n";
-             }),
-             -1, ""},
+        Case{"IngredientSlidesPastAnIndestructibleBlock",
+             Ingredients("10 10 10\n10 16 16\n16 10 16\n16 16 10\n"), -1, ""},
         // Loads that stop part-way are not played as what was read before the fault.
         Case{"BadTokenInTheGrid", With([](Level& l) { l.grid = "10 10 10\n10 x0 10\n10 10 10\n"; }), 7,
              "the game stops reading here: token 'x0' does not begin with two digits"},
