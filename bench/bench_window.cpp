@@ -61,15 +61,16 @@ void RunFrames(benchmark::State& state, mb::demo::DemoMode mode) {
         state.SkipWithError("no window could be opened");
         return;
     }
-    long painted0 = w.backend->painter().stats().frames;
-    long full0 = w.backend->painter().stats().fullFrames;
-    long long pixels0 = w.backend->painter().stats().pixels;
+    const mb::sdl::RenderStats& stats = w.backend->renderer().stats();
+    long drawn0 = stats.frames;
+    long full0 = stats.fullFrames;
+    long long pixels0 = stats.pixels;
     for (auto _ : state)
         w.engine->RunFrame(1.0 / 60);
     double n = static_cast<double>(state.iterations());
-    state.counters["painted"] = static_cast<double>(w.backend->painter().stats().frames - painted0) / n;
-    state.counters["full"] = static_cast<double>(w.backend->painter().stats().fullFrames - full0) / n;
-    state.counters["px"] = static_cast<double>(w.backend->painter().stats().pixels - pixels0) / n;
+    state.counters["drawn"] = static_cast<double>(stats.frames - drawn0) / n;
+    state.counters["full"] = static_cast<double>(stats.fullFrames - full0) / n;
+    state.counters["px"] = static_cast<double>(stats.pixels - pixels0) / n;
 }
 
 void BM_DemoStillFrame(benchmark::State& state) {
@@ -124,7 +125,6 @@ std::unique_ptr<Game> OpenGame() {
     mb::SdlOptions options;
     const char* assets = std::getenv("MOONBROOK_ASSETS");
     options.assetFolder = assets ? assets : MOONBROOK_SOURCE_ASSETS;
-    options.pictureCache = fs::path(); // the same work on every run
     std::string error;
     auto backend = mb::sdl::SdlWindowBackend::Create(options, error);
     if (!backend) return nullptr;

@@ -26,6 +26,16 @@ public:
     Vector2 size{1, 1}; // world size of the picture at scale 1
 };
 
+// Keeps the world's pictures from `fromOrder` up (in sorting layer `layer`) inside the box of this
+// object's own pictures at `boundsOrder`: on the board, items falling in from above and effects
+// flying out are seen only over its cells. Drawn by windowed backends only.
+class ClipArea : public Component {
+public:
+    int layer = 0;
+    int boundsOrder = 0;
+    int fromOrder = 2;
+};
+
 // Orthographic camera. orthographicSize is half the view's height in world units; the view
 // is centred on the camera object's position.
 class Camera : public Component {

@@ -65,6 +65,9 @@ void RegisterGameScene(Engine& engine) {
         field.localScale = {0.66f, 0.66f, 1};
         field.AddComponent<GameFieldAnim>();
         field.AddComponent<LegacyAnimation>();
+        // Items and effects are seen over the cells only: not above the board as they drop in,
+        // nor across the head-up display.
+        field.AddComponent<ClipArea>();
         field.SetActive(false);
         lm.GameField = &field;
 

@@ -47,20 +47,6 @@ TEST(SpriteCache, ReadsTheSizeAnSvgDeclares) {
     EXPECT_FALSE(SpriteCache::DeclaredSize("<svg>"));
 }
 
-TEST(SpriteCache, MastersGrowInSteps) {
-    // The master is at least the size drawn, and at most sqrt(2) larger, so a resize only
-    // rasterises again once it crosses a step.
-    for (int px : {10, 64, 70, 91, 128, 129, 500}) {
-        int k = SpriteCache::ScaleStep({128, 128}, px, px);
-        float master = 128 * std::pow(2.0f, k / 2.0f);
-        EXPECT_GE(master + 0.01f, px) << px;
-        EXPECT_LT(master, px * 1.4143f) << px;
-    }
-    EXPECT_EQ(SpriteCache::ScaleStep({128, 128}, 70, 70), SpriteCache::ScaleStep({128, 128}, 74, 74));
-    // Never past the largest picture allowed.
-    EXPECT_LE(128 * std::pow(2.0f, SpriteCache::ScaleStep({128, 128}, 100000, 100000) / 2.0f), 4096.0f);
-}
-
 std::vector<std::int16_t> AsS16(const std::vector<std::uint8_t>& bytes) {
     std::vector<std::int16_t> out(bytes.size() / 2);
     std::memcpy(out.data(), bytes.data(), out.size() * 2);

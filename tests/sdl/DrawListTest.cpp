@@ -61,6 +61,38 @@ TEST_F(DrawListTest, SkipsWhatCannotBeSeen) {
     EXPECT_EQ(Names(), (std::vector<std::string>{"shown"}));
 }
 
+TEST_F(DrawListTest, AClipAreaKeepsItemsAndEffectsOverItsCells) {
+    // A board of two cells side by side (80 pixels each, centred), an item in a cell, an outline
+    // piece just outside, and an effect and a head-up picture in the world at large.
+    Object& field = engine->CreateObject("GameField");
+    field.AddComponent<ClipArea>();
+    Sprite("cell", {-0.5f, 0, 0}, &field);
+    Sprite("cell", {0.5f, 0, 0}, &field);
+    Sprite("item", {0.5f, 1.2f, 0}, &field).sortingOrder = 2; // dropping in from above
+    Sprite("outline", {0, 0.6f, 0}, &field).sortingOrder = 1;
+    Sprite("beam", {0, 3, 0}).sortingOrder = 6;
+    SpriteRenderer& hud = Sprite("goal", {0, 3, 0});
+    hud.sortingLayer = 1;
+    hud.sortingOrder = 6;
+    const PixelRect cells{280, 600, 160, 80};
+    struct Case {
+        const char* name;
+        bool clipped;
+    };
+    const Case cases[] = {{"cell", false}, {"outline", false}, {"item", true}, {"beam", true}, {"goal", false}};
+    Names();
+    for (const Case& k : cases)
+        for (const DrawCmd& cmd : cmds) {
+            if (*cmd.name != k.name) continue;
+            EXPECT_EQ(cmd.clip, k.clipped ? cells : PixelRect{}) << k.name;
+        }
+    // Off the board (the map), nothing is clipped.
+    field.SetActive(false);
+    Names();
+    for (const DrawCmd& cmd : cmds)
+        EXPECT_TRUE(cmd.clip.empty()) << *cmd.name;
+}
+
 TEST_F(DrawListTest, PlacesSpritesThroughTheCameraWithScaleRotationAndFlip) {
     SpriteRenderer& r = Sprite("item", {1, 2, 0});
     r.size = {0.5f, 1};

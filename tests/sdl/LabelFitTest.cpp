@@ -25,7 +25,7 @@ class RealFont {
 public:
     RealFont() {
         if (!TTF_WasInit()) TTF_Init();
-        cache_ = std::make_unique<sdl::TextCache>(MOONBROOK_SOURCE_ASSETS, 1u << 20);
+        cache_ = std::make_unique<sdl::TextCache>(nullptr, MOONBROOK_SOURCE_ASSETS); // measures only
     }
     bool ok() const { return cache_->hasFont(); }
     MeasureText measure() {

@@ -127,7 +127,6 @@ protected:
         for (int r = 0; r < 8; ++r)
             level << "10 10 10 10 10 10 10 10\n";
         SdlOptions options;
-        options.pictureCache = fs::path(); // nothing kept between runs
         options.assetFolder = MOONBROOK_SOURCE_ASSETS;
         std::string error;
         auto b = SdlWindowBackend::Create(options, error);

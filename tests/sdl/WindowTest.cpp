@@ -1,5 +1,6 @@
 // The window backend end to end, on SDL's offscreen video driver and dummy audio driver, so it
-// runs without a display. Skips if this SDL has neither.
+// runs without a display, and on SDL's software renderer, so pixels are exact. Skips if this SDL
+// has neither.
 #include "platform/Audio.h"
 #include "platform/Engine.h"
 #include "platform/Render.h"
@@ -56,13 +57,13 @@ protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("SDL_RENDER_DRIVER", "software", 1);
         assets = fs::temp_directory_path() / ("mb_sdl_" + std::to_string(::getpid()));
         fs::create_directories(assets / "sprites");
         WriteSquare(assets / "sprites" / "red.svg", "#ff0000");
         WriteSquare(assets / "sprites" / "blue.svg", "#0000ff");
         WriteSquare(assets / "sprites" / "house_ad.svg", "#00ff00");
         SdlOptions options;
-        options.pictureCache = fs::path(); // nothing kept between runs
         options.assetFolder = assets;
         std::string error;
         auto b = SdlWindowBackend::Create(options, error);
@@ -110,7 +111,7 @@ protected:
         Vector2 p = ToWindow(x, y);
         return px[static_cast<std::size_t>(p.y) * w + static_cast<std::size_t>(p.x)];
     }
-    // How many pixels of the window as it stands differ from the same frame painted whole.
+    // How many pixels of the kept frame as it stands differ from the same frame drawn whole.
     std::size_t PixelsUnlikeAFullRepaint() {
         std::vector<std::uint32_t> partial, full;
         int w = 0, h = 0;
@@ -176,10 +177,10 @@ TEST_F(WindowTest, DrawsSpritesThroughTheCameraAndSavesScreenshots) {
     EXPECT_FALSE(error.empty());
 }
 
-TEST_F(WindowTest, PartialRepaintsLeaveTheSamePictureAsAFullOne) {
-    // Under everything, a floor of still tiles (turned a quarter, and one an eighth) that the
-    // painter bakes into its backdrop; one near its top slides a little (the backdrop keeps the
-    // tiles under it and paints the rest out of itself), one at its bottom changes colour late on.
+TEST_F(WindowTest, PartialRedrawsLeaveTheSamePictureAsAFullOne) {
+    // Under everything, a floor of still tiles (turned a quarter, and one an eighth); one slides a
+    // little late on, one changes colour, and over them things move, breathe, turn, fade and
+    // change text, a little each frame.
     std::vector<SpriteRenderer*> floor;
     for (int i = 0; i < 5; ++i) {
         SpriteRenderer& tile = Sprite(i % 2 ? "blue" : "red", {-2.5f + 1.2f * i, 0.5f * i - 1, 0});
@@ -191,13 +192,13 @@ TEST_F(WindowTest, PartialRepaintsLeaveTheSamePictureAsAFullOne) {
     std::vector<SpriteRenderer*> moving;
     for (int i = 0; i < 6; ++i)
         moving.push_back(&Sprite(i % 2 ? "red" : "blue", {-3.0f + i, -2.0f + 0.5f * i, 0}));
-    // Two that turn alike, as a sweep's rings do: the turned picture is made once for both.
     for (int i = 0; i < 2; ++i)
         moving.push_back(&Sprite("red", {-1.0f + 2.5f * i, 3.0f, 0}));
+    // Two that swap places in the drawing order without moving.
+    SpriteRenderer& under = Sprite("red", {2, -4, 0});
+    Sprite("blue", {2.4f, -4, 0});
     Text& text = ScoreLabel();
-    bool baked = false;
     for (int f = 0; f < 130; ++f) {
-        // Things move, breathe, turn, fade and change text, a little each frame.
         for (std::size_t i = 0; i < moving.size(); ++i) {
             Object& o = moving[i]->gameObject();
             o.localPosition.x += 0.03f * static_cast<float>(i % 6);
@@ -206,47 +207,23 @@ TEST_F(WindowTest, PartialRepaintsLeaveTheSamePictureAsAFullOne) {
             if (i == 3 || i >= 6) moving[i]->color.a = 0.5f + 0.005f * static_cast<float>(f);
         }
         text.text = std::to_string(f * 10);
-        if (f == 75) {
-            ASSERT_EQ(backend->painter().stats().backdropBlits, 5) << "the floor is baked by now";
-            floor[3]->gameObject().localPosition.x += 0.1f;
-        }
+        if (f == 75) floor[3]->gameObject().localPosition.x += 0.1f;
         if (f == 100) floor[1]->color = {1, 1, 0.5f, 1};
+        if (f == 110) under.sortingOrder = 1;
         Frame();
-        if (f == 75) {
-            EXPECT_EQ(backend->painter().stats().backdropRepairs, 1);
-            EXPECT_EQ(backend->painter().stats().backdropBlits, 3) << "the tiles under the one that slid";
-            EXPECT_EQ(PixelsUnlikeAFullRepaint(), 0u) << "after the backdrop was repaired";
+        if (f == 75 || f == 110) {
+            EXPECT_EQ(PixelsUnlikeAFullRepaint(), 0u) << "frame " << f;
         }
-        baked = baked || backend->painter().stats().backdropBlits > 0;
     }
-    EXPECT_TRUE(baked) << "the still floor was never baked into a backdrop";
     EXPECT_EQ(Pixel(256, 680), 0x000080u) << "the floor tile that changed shows its new colour";
-    EXPECT_GT(backend->painter().stats().frames, backend->painter().stats().fullFrames);
+    EXPECT_EQ(Pixel(530, 960), 0xff0000u) << "the picture raised in the order is drawn on top";
+    const RenderStats& stats = backend->renderer().stats();
+    EXPECT_GT(stats.frames, stats.fullFrames) << "frames redraw only what changed";
     EXPECT_EQ(PixelsUnlikeAFullRepaint(), 0u);
-    // A still frame paints nothing.
-    long painted = backend->painter().stats().frames;
+    // A still frame presents nothing.
+    long presented = backend->framesPresented();
     Frame();
-    EXPECT_EQ(backend->painter().stats().frames, painted);
-}
-
-// A board that has held still long enough is drawn from last frame's resolved pictures; a change
-// that keeps an object where it is must still show, the same as in a whole repaint.
-TEST_F(WindowTest, ACalmPictureIsDrawnEverySecondFrameUntilSomethingChanges) {
-    backend->SetCalmDrawing(true);
-    SpriteRenderer& red = Sprite("red", {0, 0, 0});
-    for (int i = 0; i < 60; ++i)
-        Frame();
-    EXPECT_GT(backend->calmFramesSkipped(), 10) << "a still picture is drawn at half rate";
-    // A large change is drawn within a frame, and every frame after it is drawn again.
-    red.sprite = {"blue"};
-    red.gameObject().localScale = {6, 6, 1};
-    Frame();
-    Frame();
-    EXPECT_EQ(Pixel(360, 640), 0x0000ffu);
-    const long skipped = backend->calmFramesSkipped();
-    red.gameObject().localScale = {5, 5, 1};
-    Frame();
-    EXPECT_EQ(backend->calmFramesSkipped(), skipped);
+    EXPECT_EQ(backend->framesPresented(), presented);
 }
 
 TEST_F(WindowTest, ChangesInPlaceShowAfterTheBoardHeldStill) {
@@ -276,31 +253,31 @@ TEST_F(WindowTest, ChangesInPlaceShowAfterTheBoardHeldStill) {
     for (const Case& k : cases) {
         for (int f = 0; f < 40; ++f)
             Frame();
-        long before = backend->painter().stats().memoFrames;
+        long presented = backend->framesPresented();
         Frame();
-        ASSERT_GT(backend->painter().stats().memoFrames, before)
-            << "the still board wasn't drawn from memory";
+        ASSERT_EQ(backend->framesPresented(), presented) << "the still board was presented again";
         k.change();
         Frame();
         Frame();
+        EXPECT_GT(backend->framesPresented(), presented) << k.what;
         EXPECT_EQ(PixelsUnlikeAFullRepaint(), 0u) << k.what;
     }
 }
 
-TEST_F(WindowTest, ABigPictureIsSharpOnItsFirstFrameAndHoldsNoMaster) {
+TEST_F(WindowTest, ABigPictureIsSharpOnItsFirstFrameAndRasterisedOnce) {
     std::ofstream(assets / "sprites" / "backdrop.svg")
         << R"(<svg xmlns="http://www.w3.org/2000/svg" width="720" height="1280"><rect width="360" height="1280" )"
         << R"(fill="#ff0000"/><rect x="360" width="360" height="1280" fill="#0000ff"/></svg>)";
     Sprite("backdrop", {0, 0, 0}).size = {9, 16}; // the whole screen
+    auto& sprites = backend->renderer().sprites();
+    int before = sprites.rasterised();
     Frame();
     EXPECT_EQ(Pixel(100, 100), 0xff0000u);
     EXPECT_EQ(Pixel(600, 1200), 0x0000ffu);
-    auto& sprites = backend->painter().sprites();
-    EXPECT_EQ(sprites.masters(), 0); // rasterised at its size, not as a master and a copy
-    int rasterised = sprites.rasterised();
+    EXPECT_EQ(sprites.rasterised(), before + 1); // at its size, not as a master and a copy
     for (int i = 0; i < 5; ++i)
         Frame();
-    EXPECT_EQ(sprites.rasterised(), rasterised); // steady frames never rasterise
+    EXPECT_EQ(sprites.rasterised(), before + 1); // steady frames never rasterise
 }
 
 TEST_F(WindowTest, APopupsScaleAnimationRasterisesItsPictureOnceAndLetsItGoAfter) {
@@ -314,7 +291,7 @@ TEST_F(WindowTest, APopupsScaleAnimationRasterisesItsPictureOnceAndLetsItGoAfter
     Object& panel = engine->CreateObject("Panel", &popup);
     panel.AddComponent<Rect>().size = {600, 800};
     panel.AddComponent<Image>().sprite = {"panel"};
-    auto& sprites = backend->painter().sprites();
+    auto& sprites = backend->renderer().sprites();
     int before = sprites.rasterised();
     // Opens from a tenth of its size with a bounce past it, settles, then shrinks away.
     for (int f = 0; f <= 40; ++f) {
@@ -328,9 +305,8 @@ TEST_F(WindowTest, APopupsScaleAnimationRasterisesItsPictureOnceAndLetsItGoAfter
         popup.localScale = {scale, scale, 1};
         Frame();
     }
-    // A small master for its first, tiny frames and its own size at rest: nothing per step.
+    // Its first, tiny frame and its own size at rest: nothing per step.
     EXPECT_LE(sprites.rasterised() - before, 3);
-    EXPECT_LE(sprites.masters(), 1);
     // Gone from the screen, it leaves memory soon after.
     popup.SetActive(false);
     std::size_t held = sprites.bytes();

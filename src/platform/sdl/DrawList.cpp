@@ -107,6 +107,8 @@ void DrawListBuilder::Build(Engine& engine, const Viewport& vp, AdOverlay overla
     particles_.clear();
     pending_.clear();
     canvases_.clear();
+    areas_.clear();
+    openAreas_.clear();
     tree_ = 0;
     camera_ = engine.mainCamera();
     ppu_ = camera_ ? camera_->PixelsPerUnit() : 1;
@@ -136,6 +138,7 @@ void DrawListBuilder::Build(Engine& engine, const Viewport& vp, AdOverlay overla
             if (a.z != b.z) return a.z > b.z; // farther first
             return a.tree < b.tree;
         };
+        ApplyClips();
         std::sort(sprites_.begin(), sprites_.end(), less);
         std::sort(particles_.begin(), particles_.end(), less);
         for (auto& s : sprites_)
@@ -178,8 +181,13 @@ void DrawListBuilder::Build(Engine& engine, const Viewport& vp, AdOverlay overla
 void DrawListBuilder::CollectWorld(Object& o, Engine& engine, const Viewport& vp) {
     if (!o.activeSelf()) return;
     std::uint32_t tree = tree_++;
+    bool opened = false;
     for (const auto& comp : o.components()) {
-        if (auto* r = As<SpriteRenderer>(comp.get())) {
+        if (auto* a = As<ClipArea>(comp.get())) {
+            areas_.push_back({a->layer, a->boundsOrder, a->fromOrder});
+            openAreas_.push_back(areas_.size() - 1);
+            opened = true;
+        } else if (auto* r = As<SpriteRenderer>(comp.get())) {
             if (!r->enabled || r->sprite.empty() || r->color.a <= 0) continue;
             Vector3 pos = o.position();
             Vector3 scale = o.lossyScale();
@@ -201,12 +209,38 @@ void DrawListBuilder::CollectWorld(Object& o, Engine& engine, const Viewport& vp
             sprites_.push_back(
                 {r->sortingLayer, r->sortingOrder, pos.z, tree, static_cast<std::uint32_t>(pending_.size())});
             pending_.push_back(cmd);
+            for (std::size_t i : openAreas_) {
+                Area& area = areas_[i];
+                if (area.layer != r->sortingLayer || area.boundsOrder != r->sortingOrder) continue;
+                float x1 = cmd.x + cmd.w, y1 = cmd.y + cmd.h;
+                area.x0 = area.any ? std::min(area.x0, cmd.x) : cmd.x;
+                area.y0 = area.any ? std::min(area.y0, cmd.y) : cmd.y;
+                area.x1 = area.any ? std::max(area.x1, x1) : x1;
+                area.y1 = area.any ? std::max(area.y1, y1) : y1;
+                area.any = true;
+            }
         } else if (auto* p = As<ParticleEffect>(comp.get())) {
             if (p->playing()) AddParticles(*p, engine, vp);
         }
     }
     for (std::size_t i = 0; i < o.childCount(); ++i)
         CollectWorld(*o.child(i), engine, vp);
+    if (opened) openAreas_.pop_back();
+}
+
+void DrawListBuilder::ApplyClips() {
+    for (const Area& area : areas_) {
+        if (!area.any) continue;
+        // Whole pixels, rounded as the pictures' own edges are.
+        int x0 = static_cast<int>(std::lround(area.x0)), y0 = static_cast<int>(std::lround(area.y0));
+        PixelRect box{x0, y0, static_cast<int>(std::lround(area.x1)) - x0,
+                      static_cast<int>(std::lround(area.y1)) - y0};
+        for (auto* list : {&sprites_, &particles_})
+            for (const Sorted& s : *list) {
+                DrawCmd& c = pending_[s.cmd];
+                if (s.layer == area.layer && s.order >= area.fromOrder && c.clip.empty()) c.clip = box;
+            }
+    }
 }
 
 void DrawListBuilder::AddParticles(const ParticleEffect& e, Engine& engine, const Viewport& vp) {

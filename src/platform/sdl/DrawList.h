@@ -46,6 +46,8 @@ struct DrawCmd {
     bool outline = false;
     Color outlineColor = Color::Black();
     Text::Align align = Text::Align::Center;
+    // Output pixels outside this are not drawn (a ClipArea's); empty: nothing clipped.
+    PixelRect clip;
 };
 
 // The ad overlays the backend draws on top of the game.
@@ -95,6 +97,16 @@ private:
     };
     void CollectUI(Object& o, const Viewport& vp, std::vector<DrawCmd>& out, const UiFrame* parent = nullptr);
     void AddParticles(const ParticleEffect& effect, Engine& engine, const Viewport& vp);
+    void ApplyClips();
+
+    // A ClipArea met on the walk: its rules, and the box its pictures make.
+    struct Area {
+        int layer = 0, boundsOrder = 0, fromOrder = 0;
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool any = false;
+    };
+    std::vector<Area> areas_;
+    std::vector<std::size_t> openAreas_; // the areas whose subtree the walk is in
 
     std::vector<Sorted> sprites_, particles_;
     std::vector<DrawCmd> pending_;

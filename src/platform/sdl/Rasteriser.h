@@ -1,19 +1,14 @@
-// SVG text to premultiplied pixels with SDL2_image's rasteriser, at exactly the size asked (the
-// picture is stretched to the box, as the game draws it). A large picture is cut into bands of
-// rows, each rasterised on its own core: a full-screen background costs a tenth of a second on
-// one core, and it is what the first frame of every screen waits for.
+// SVG text to pixels with SDL2_image's rasteriser, at exactly the size asked (the picture is
+// stretched to the box, as the game draws it). Pictures a frame needs at once are made side by
+// side, one a core: the map's backgrounds take tens of milliseconds each, and the first frame of
+// a screen waits for all of them.
 #pragma once
 
-#include "platform/sdl/Compositor.h"
+#include <SDL2/SDL.h>
 
-#include <condition_variable>
-#include <deque>
-#include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 namespace mb::sdl {
@@ -23,34 +18,24 @@ struct SvgBox {
     float x = 0, y = 0, w = 0, h = 0;
 };
 
+struct RasterJob {
+    const std::string* svg = nullptr;
+    int w = 0, h = 0;
+    SDL_Surface* out = nullptr; // ARGB8888, straight alpha; null when it couldn't be drawn
+};
+
 class Rasteriser {
 public:
-    // `helpers` threads besides the caller; -1 picks one fewer than the machine's cores, at most 7.
-    explicit Rasteriser(int helpers = -1);
-    ~Rasteriser();
-    Rasteriser(const Rasteriser&) = delete;
-    Rasteriser& operator=(const Rasteriser&) = delete;
-
-    // The picture at exactly w x h (at most 4096 a side). False when SDL_image can't draw it.
-    bool Rasterise(const std::string& svg, int w, int h, PixelBuffer& out);
-    int helpers() const { return static_cast<int>(threads_.size()); }
+    static constexpr int kMaxSide = 4096;
 
     static std::optional<SvgBox> BoxOf(std::string_view svg);
-    // The SVG with its root element framed to show rows [top, top + rows) of the picture
-    // stretched to w x h, as a w x rows picture. Nothing when it has no <svg> root or no size.
-    static std::optional<std::string> Framed(std::string_view svg, int w, int h, int top, int rows);
-    // How many bands a w x h picture is cut into, given `helpers` threads.
-    static int BandsFor(int w, int h, int helpers);
-
-private:
-    bool Band(const std::string& framed, int w, int rows, std::uint32_t* to);
-    void Work();
-
-    std::vector<std::thread> threads_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<std::function<void()>> tasks_;
-    bool stop_ = false;
+    // The SVG with its root element framed to show the whole picture stretched to w x h. Nothing
+    // when it has no <svg> root or no size.
+    static std::optional<std::string> Framed(std::string_view svg, int w, int h);
+    // One picture at exactly w x h (at most kMaxSide a side); null when SDL_image can't draw it.
+    static SDL_Surface* Rasterise(const std::string& svg, int w, int h);
+    // Every job's picture, on up to `threads` threads (the caller's included).
+    static void RasteriseAll(std::vector<RasterJob>& jobs, int threads);
 };
 
 } // namespace mb::sdl

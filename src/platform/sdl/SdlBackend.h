@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace mb {
@@ -17,9 +16,6 @@ struct SdlOptions {
     bool vsync = true;
     bool fullscreen = false;
     std::filesystem::path assetFolder;
-    // Where large rasterised pictures are kept between runs: unset is the player's cache folder,
-    // an empty path keeps none (tests).
-    std::optional<std::filesystem::path> pictureCache;
     std::string title = "Moonbrook";
 };
 

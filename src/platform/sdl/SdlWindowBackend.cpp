@@ -2,13 +2,9 @@
 
 #include "platform/Engine.h"
 #include "platform/Render.h"
-#include "platform/sdl/PictureStore.h"
 
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 #if defined(__linux__)
 #include <sys/stat.h>
 #endif
@@ -18,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
@@ -73,6 +70,38 @@ bool HaveSessionBus() {
 }
 #endif
 
+// Whether this machine has a GPU the display can draw with. Without one, the only OpenGL is a
+// rasteriser on the CPU (llvmpipe: about 20 ms of CPU a full 720 x 1280 frame, spread over its
+// threads, and 95 MB), where SDL's software renderer takes about 5.5 ms and 16 MB.
+bool HaveGpuDevice() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        std::string name = e.path().filename().string();
+        if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) return true;
+    }
+    return false;
+#else
+    return true;
+#endif
+}
+
+// Whether an OpenGL renderer runs on a software rasteriser after all (a GPU device, but a display
+// server without its acceleration, such as Xvfb).
+bool OnSoftwareGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
+    if (std::string_view(info.name).rfind("opengl", 0) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
+    if (!name) return false;
+    std::string_view gl(reinterpret_cast<const char*>(name));
+    for (std::string_view soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (gl.find(soft) != std::string_view::npos) return true;
+    return false;
+}
+
 // One line for tools/screens/run.sh: the wall clock (to compare with the process's start) and
 // the CPU the main thread and the whole process have used so far, which a busy machine
 // disturbs far less.
@@ -116,14 +145,6 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::Create(const SdlOptions& opt
         if (timing) Stamp(what);
     };
     stamp("backend-start");
-#if defined(__GLIBC__)
-    // Pictures and sounds are large buffers made and dropped as screens change. glibc raises its
-    // mmap threshold after the first such buffer is freed, and from then on keeps them in arenas
-    // that never shrink; a fixed threshold hands every one back to the system when it goes.
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
-#endif
-    // We paint into the window's own surface; don't let SDL put a hidden GL renderer behind it.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
 #if defined(__linux__)
     // With no Wayland display named, probing for one only prints libwayland's complaints.
@@ -179,8 +200,18 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::Create(const SdlOptions& opt
         w = std::max(1, static_cast<int>(w * s));
         h = std::max(1, static_cast<int>(h * s));
     }
+    // The render driver: the one asked for (SDL_HINT_RENDER_DRIVER), else the GPU's, else SDL's
+    // software renderer drawing straight into the window's own surface.
+    const char* askedDriver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    bool driverAsked = askedDriver && *askedDriver;
+    bool software = driverAsked ? std::string_view(askedDriver) == "software" : !HaveGpuDevice();
+    if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+#if defined(__linux__) && !defined(__ANDROID__)
+    // Made for OpenGL from the start, or SDL makes the window again for it.
+    if (!software && !driverAsked) flags |= SDL_WINDOW_OPENGL;
+#endif
     b->window_ =
         SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!b->window_) {
@@ -190,30 +221,34 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::Create(const SdlOptions& opt
     SDL_SetWindowMinimumSize(b->window_, 180, 320);
     stamp("window-shown");
 
-    // We paint in software into the window's own surface (shared memory on X11): without a GPU
-    // the GL path is a CPU rasteriser that costs more memory and time than painting only what
-    // changed.
-    SDL_Surface* surface = SDL_GetWindowSurface(b->window_);
-    if (!surface) {
+    Uint32 rendererFlags = software ? SDL_RENDERER_SOFTWARE : driverAsked ? 0 : SDL_RENDERER_ACCELERATED;
+    if (!software && options.vsync) rendererFlags |= SDL_RENDERER_PRESENTVSYNC;
+    b->sdlRenderer_ = SDL_CreateRenderer(b->window_, -1, rendererFlags);
+    if (!driverAsked && !software && (!b->sdlRenderer_ || OnSoftwareGl(b->sdlRenderer_))) {
+        if (b->sdlRenderer_) SDL_DestroyRenderer(b->sdlRenderer_);
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        b->sdlRenderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!b->sdlRenderer_) {
         error = std::string("no display: the window can't be drawn to: ") + SDL_GetError();
         return nullptr;
     }
-    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-    SDL_UpdateWindowSurface(b->window_);
+    SDL_SetRenderDrawColor(b->sdlRenderer_, 0, 0, 0, 255);
+    SDL_RenderClear(b->sdlRenderer_);
+    SDL_RenderPresent(b->sdlRenderer_);
 
     if (!TTF_WasInit() && TTF_Init() != 0) {
         error = std::string("no font engine: ") + TTF_GetError();
         return nullptr;
     }
-    b->painter_ = std::make_unique<Painter>(
-        options.assetFolder, options.pictureCache ? *options.pictureCache : PictureStore::DefaultFolder());
+    b->renderer_ = std::make_unique<Renderer>(b->sdlRenderer_, options.assetFolder);
     // Labels are fitted into their boxes in the font they are drawn with.
-    b->builder_.SetMeasure([painter = b->painter_.get()](std::string_view line, int px) {
-        return painter->texts().Measure(line, px);
+    b->builder_.SetMeasure([renderer = b->renderer_.get()](std::string_view line, int px) {
+        return renderer->texts().Measure(line, px);
     });
     b->audio_ = std::make_unique<SdlAudio>();
     b->open_ = true;
-    stamp("backend-ready");
+    if (timing) Stamp("backend-ready", (" renderer " + b->rendererName()).c_str());
     return b;
 }
 
@@ -227,7 +262,8 @@ void SdlWindowBackend::StartAudio() {
 
 SdlWindowBackend::~SdlWindowBackend() {
     audio_.reset();
-    painter_.reset();
+    renderer_.reset();
+    if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
     if (window_) SDL_DestroyWindow(window_);
     if (TTF_WasInit()) TTF_Quit();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -259,10 +295,14 @@ Viewport SdlWindowBackend::ViewportFor(int outputW, int outputH) const {
 }
 
 Viewport SdlWindowBackend::viewport() const {
-    // The window surface is what we paint, so its size is the output size.
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    int w = surface ? surface->w : 0, h = surface ? surface->h : 0;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
     return ViewportFor(w, h);
+}
+
+std::string SdlWindowBackend::rendererName() const {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(sdlRenderer_, &info) == 0 && info.name ? info.name : "";
 }
 
 Vector2 SdlWindowBackend::LogicalFromWindow(float x, float y) const {
@@ -283,7 +323,7 @@ void SdlWindowBackend::OnWindowEvent(Engine& engine, const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_RESIZED:
     case SDL_WINDOWEVENT_EXPOSED:
-        forceFull_ = true;
+        renderer_->Invalidate();
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_HIDDEN:
@@ -314,7 +354,6 @@ void SdlWindowBackend::ToggleFullscreen() {
 }
 
 void SdlWindowBackend::OnKey(const SDL_KeyboardEvent& e, Input& input) {
-    touched_ = true;
     if (e.repeat) return;
     auto key = KeyFromSdl(e.keysym.sym);
     if (!key) return;
@@ -335,7 +374,6 @@ void SdlWindowBackend::OnKey(const SDL_KeyboardEvent& e, Input& input) {
 }
 
 void SdlWindowBackend::PointerDown(Vector2 p, Engine& engine, Input& input) {
-    touched_ = true;
     if (cardUp_) {
         cardPress_ = true;
         return;
@@ -350,12 +388,10 @@ void SdlWindowBackend::PointerDown(Vector2 p, Engine& engine, Input& input) {
 }
 
 void SdlWindowBackend::PointerMove(Vector2 p, Input& input) {
-    touched_ = true;
     if (gamePress_ || (!cardUp_ && !cardPress_ && !bannerPress_)) input.PointerMove(p);
 }
 
 void SdlWindowBackend::PointerUp(Vector2 p, Input& input) {
-    touched_ = true;
     if (gamePress_) {
         // A press that began before the card came up still ends in the game.
         gamePress_ = false;
@@ -388,6 +424,10 @@ bool SdlWindowBackend::PumpEvents(Engine& engine, Input& input) {
             break;
         case SDL_APP_DIDENTERFOREGROUND:
             SetPaused(engine, false);
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            renderer_->Invalidate(); // the kept frame is gone with them
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
@@ -451,124 +491,45 @@ void SdlWindowBackend::Render(Engine& engine) {
     engine_ = &engine;
     audio_->Tick(engine);
     if (hidden_) return;
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (!surface) return;
-    Viewport vp = ViewportFor(surface->w, surface->h);
-    // Paint straight into the window's surface when it has our layout (it keeps its picture
-    // between frames); else into our own buffer, converted as it is presented.
-    Uint32 format = surface->format->format;
-    direct_ =
-        (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) && !SDL_MUSTLOCK(surface);
-    std::uint32_t* target = nullptr;
-    int stride = 0;
-    if (direct_) {
-        target = static_cast<std::uint32_t*>(surface->pixels);
-        stride = surface->pitch / 4;
-        back_.clear();
-    } else {
-        if (back_.size() != static_cast<std::size_t>(surface->w) * surface->h)
-            back_.assign(static_cast<std::size_t>(surface->w) * surface->h, 0xff000000u);
-        target = back_.data();
-        stride = surface->w;
-    }
-    if (target != lastTarget_ || surface->w != backW_ || surface->h != backH_)
-        forceFull_ = true; // a new surface
-    // A calm picture (a still board: only the slow idle pulse creeping over a pixel now and then)
-    // is drawn every second frame; input, a larger change or a full paint restores every frame at
-    // once, so motion is drawn at the full rate and a tap's answer is never late. Unpaced runs
-    // (tests, benchmarks) draw every frame they are given.
-    if (std::exchange(touched_, false) || forceFull_) calmFrames_ = 0;
-    if (calmDrawing_ && calmFrames_ >= kCalmFramesBeforeHalfRate && (++calmTick_ & 1)) {
-        ++calmSkipped_;
-        if (timing_) ReportTiming();
-        return;
-    }
-    lastTarget_ = target;
-    backW_ = surface->w;
-    backH_ = surface->h;
+    Viewport vp = viewport();
     double t0 = timeFrames_ ? Ms(CLOCK_THREAD_CPUTIME_ID) : 0;
     builder_.Build(engine, vp, Overlay(engine), cmds_);
     double t1 = timeFrames_ ? Ms(CLOCK_THREAD_CPUTIME_ID) : 0;
     Camera* camera = engine.mainCamera();
     Color background = camera ? camera->background : Color::Black();
-    bool painted = painter_->Paint(cmds_, vp, background, forceFull_, engine.log(), target, stride, painted_);
-    forceFull_ = false;
-    double t2 = timeFrames_ ? Ms(CLOCK_THREAD_CPUTIME_ID) : 0;
-    if (painted) Present(surface, painted_);
+    bool drawn = renderer_->Draw(cmds_, vp, background, std::exchange(forceFull_, false), engine.log());
     if (timeFrames_) {
         buildMs_ = t1 - t0;
-        paintMs_ = t2 - t1;
-        presentMs_ = Ms(CLOCK_THREAD_CPUTIME_ID) - t2;
+        drawMs_ = Ms(CLOCK_THREAD_CPUTIME_ID) - t1;
     }
-    long area = 0;
-    if (painted)
-        for (const PixelRect& r : painted_)
-            area += static_cast<long>(r.w) * r.h;
-    framePixels_ = area;
-    if (area * kCalmAreaShare <= static_cast<long>(surface->w) * surface->h)
-        ++calmFrames_;
-    else
-        calmFrames_ = 0;
-    if (timing_) ReportTiming();
-    if (presented_ > 0) StartAudio();
+    if (timing_) ReportTiming(drawn);
+    if (framesPresented() > 0) StartAudio();
 }
 
-void SdlWindowBackend::ReportTiming() {
-    if (presented_ > 0 && !firstPresented_) {
+void SdlWindowBackend::ReportTiming(bool drawn) {
+    if (framesPresented() > 0 && !firstPresented_) {
         firstPresented_ = true;
         Stamp("first-frame");
     }
+    const RenderStats& s = renderer_->stats();
     if (timeFrames_) {
-        // What this frame painted, and the main thread's CPU in building, painting and
-        // presenting it.
+        // What this frame redrew, and the main thread's CPU in building the draw list and in
+        // drawing and presenting it.
         char more[96];
-        std::snprintf(more, sizeof more, " px %ld build %.3f paint %.3f present %.3f", framePixels_, buildMs_,
-                      paintMs_, presentMs_);
+        long area = drawn ? static_cast<long>(s.lastArea.w) * s.lastArea.h : 0;
+        std::snprintf(more, sizeof more, " px %ld build %.3f draw %.3f", area, buildMs_, drawMs_);
         Stamp("frame", more);
-        framePixels_ = 0;
-        buildMs_ = paintMs_ = presentMs_ = 0;
+        buildMs_ = drawMs_ = 0;
     }
     if (++timedFrames_ % 300 == 0)
-        std::fprintf(
-            stderr,
-            "moonbrook-timing: caches sprites=%zu kB (%zu pictures) texts=%zu kB sound-copies=%zu kB "
-            "(%zu sounds) frames painted=%ld (whole: %ld, %lld pixels) unchanged=%ld (resolved as before: "
-            "%ld) "
-            "calm, not drawn=%ld\n",
-            painter_->sprites().bytes() / 1024, painter_->sprites().count(), painter_->texts().bytes() / 1024,
-            audio_->convertedBytes() / 1024, audio_->chunkCount(), painter_->stats().frames,
-            painter_->stats().fullFrames, painter_->stats().pixels, painter_->stats().skipped,
-            painter_->stats().memoFrames, calmSkipped_);
-}
-
-void SdlWindowBackend::Present(SDL_Surface* surface, const std::vector<PixelRect>& rects) {
-    updates_.clear();
-    for (const PixelRect& r : rects) {
-        PixelRect c = r.Intersect({0, 0, backW_, backH_});
-        if (c.empty()) continue;
-        if (!direct_) {
-            const std::uint32_t* from = back_.data() + static_cast<std::size_t>(c.y) * backW_ + c.x;
-            auto* to = static_cast<Uint8*>(surface->pixels) +
-                       static_cast<std::ptrdiff_t>(c.y) * surface->pitch +
-                       c.x * surface->format->BytesPerPixel;
-            bool locked = SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) == 0;
-            SDL_ConvertPixels(c.w, c.h, SDL_PIXELFORMAT_RGB888, from, backW_ * 4, surface->format->format, to,
-                              surface->pitch);
-            if (locked) SDL_UnlockSurface(surface);
-        }
-        updates_.push_back({c.x, c.y, c.w, c.h});
-    }
-    if (updates_.size() > 16) {
-        // Scattered changes (a burst of particles): one update of their bounds costs the server
-        // less than a request for each.
-        PixelRect all;
-        for (const SDL_Rect& r : updates_)
-            all = all.Union({r.x, r.y, r.w, r.h});
-        updates_.assign(1, SDL_Rect{all.x, all.y, all.w, all.h});
-    }
-    if (!updates_.empty())
-        SDL_UpdateWindowSurfaceRects(window_, updates_.data(), static_cast<int>(updates_.size()));
-    ++presented_;
+        std::fprintf(stderr,
+                     "moonbrook-timing: caches sprites=%zu kB (%zu textures, %d rasterised) texts=%zu kB "
+                     "sound-copies=%zu kB (%zu sounds) frames drawn=%ld (whole: %ld, %lld pixels) "
+                     "unchanged=%ld\n",
+                     renderer_->sprites().bytes() / 1024, renderer_->sprites().count(),
+                     renderer_->sprites().rasterised(), renderer_->texts().bytes() / 1024,
+                     audio_->convertedBytes() / 1024, audio_->chunkCount(), s.frames, s.fullFrames, s.pixels,
+                     s.skipped);
 }
 
 void SdlWindowBackend::PlayOneShot(const AudioClip& clip, float volume) {
@@ -624,40 +585,28 @@ bool SdlWindowBackend::SaveScreenshot(const std::filesystem::path& file, std::st
         error = "no frame has been drawn yet";
         return false;
     }
+    // The frame drawn whole at the logical size, apart from the window's.
     int w = static_cast<int>(logical_.x), h = static_cast<int>(logical_.y);
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h, 0xff000000u);
-    Viewport vp = ViewportFor(w, h);
-    builder_.Build(*engine_, vp, Overlay(*engine_), cmds_);
-    Camera* camera = engine_->mainCamera();
-    painter_->PaintAll(cmds_, vp, camera ? camera->background : Color::Black(), engine_->log(), pixels.data(),
-                       w);
-    SDL_Surface* frame =
-        SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGB888);
-    SDL_Surface* rgb = frame ? SDL_ConvertSurfaceFormat(frame, SDL_PIXELFORMAT_RGB24, 0) : nullptr;
-    bool ok = rgb != nullptr;
+    SDL_Texture* target =
+        SDL_CreateTexture(sdlRenderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    SDL_Surface* rgb = target ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24) : nullptr;
+    bool ok = rgb && SDL_SetRenderTarget(sdlRenderer_, target) == 0;
+    if (ok) {
+        Viewport vp = ViewportFor(w, h);
+        builder_.Build(*engine_, vp, Overlay(*engine_), cmds_);
+        Camera* camera = engine_->mainCamera();
+        renderer_->DrawWhole(cmds_, vp, camera ? camera->background : Color::Black(), engine_->log());
+        ok = SDL_RenderReadPixels(sdlRenderer_, nullptr, SDL_PIXELFORMAT_RGB24, rgb->pixels, rgb->pitch) == 0;
+        SDL_SetRenderTarget(sdlRenderer_, nullptr);
+    }
     if (!ok) error = std::string("screenshot: ") + SDL_GetError();
     if (ok && IMG_SavePNG(rgb, file.string().c_str()) != 0) {
         error = "cannot write " + file.string() + ": " + IMG_GetError();
         ok = false;
     }
     if (rgb) SDL_FreeSurface(rgb);
-    if (frame) SDL_FreeSurface(frame);
+    if (target) SDL_DestroyTexture(target);
     return ok;
-}
-
-bool SdlWindowBackend::ReadWindow(std::vector<std::uint32_t>& pixels, int& w, int& h) {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (!surface) return false;
-    w = surface->w;
-    h = surface->h;
-    pixels.assign(static_cast<std::size_t>(w) * h, 0);
-    bool locked = SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) == 0;
-    int rc = SDL_ConvertPixels(w, h, surface->format->format, surface->pixels, surface->pitch,
-                               SDL_PIXELFORMAT_RGB888, pixels.data(), w * 4);
-    if (locked) SDL_UnlockSurface(surface);
-    for (auto& p : pixels)
-        p &= 0x00ffffffu;
-    return rc == 0;
 }
 
 } // namespace sdl

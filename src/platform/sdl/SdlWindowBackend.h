@@ -4,7 +4,7 @@
 
 #include "platform/Input.h"
 #include "platform/sdl/DrawList.h"
-#include "platform/sdl/Painter.h"
+#include "platform/sdl/Renderer.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/Viewport.h"
@@ -47,7 +47,9 @@ public:
     SDL_Window* window() const { return window_; }
     // The X11 window's id (0 on other systems): what outside tools such as xdotool act on.
     std::uint64_t nativeWindowId() const;
-    Painter& painter() { return *painter_; }
+    Renderer& renderer() { return *renderer_; }
+    // The SDL render driver drawing the window ("software", "opengl", ...).
+    std::string rendererName() const;
     const SdlAudio& audio() const { return *audio_; }
     SdlAudio& audio() { return *audio_; }
     // Opens the sound device, once; the first presented frame does it (the window shows sooner
@@ -56,18 +58,14 @@ public:
     bool houseAdShowing() const { return cardUp_; }
     Viewport viewport() const;
     // Runs frames back to back instead of at 60 a second (benchmarks).
-    void SetFramePacing(bool on) {
-        pacing_ = on;
-        calmDrawing_ = on;
-    }
-    // Whether a calm picture is drawn every second frame (on with frame pacing).
-    void SetCalmDrawing(bool on) { calmDrawing_ = on; }
-    long calmFramesSkipped() const { return calmSkipped_; }
-    // The next frame is painted whole, whatever changed.
+    void SetFramePacing(bool on) { pacing_ = on; }
+    // The next frame is drawn whole, whatever changed.
     void RequestFullPaint() { forceFull_ = true; }
-    // What the window shows now, at its own pixel size (0x00RRGGBB).
-    bool ReadWindow(std::vector<std::uint32_t>& pixels, int& w, int& h);
-    long framesPresented() const { return presented_; }
+    // What the window shows now, at its own pixel size (0x00RRGGBB): the kept frame.
+    bool ReadWindow(std::vector<std::uint32_t>& pixels, int& w, int& h) {
+        return renderer_->ReadKept(pixels, w, h);
+    }
+    long framesPresented() const { return renderer_->stats().frames; }
 
 private:
     SdlWindowBackend() = default;
@@ -82,20 +80,11 @@ private:
     void PointerUp(Vector2 logical, Input& input);
     AdOverlay Overlay(Engine& engine) const;
     void ToggleFullscreen();
-    void Present(SDL_Surface* surface, const std::vector<PixelRect>& rects);
-    void ReportTiming();
+    void ReportTiming(bool drawn);
 
     SDL_Window* window_ = nullptr;
-    std::unique_ptr<Painter> painter_;
-    // The picture the window shows is kept between frames so only changes are painted: in the
-    // window's surface itself, or in back_ when the surface's layout isn't ours.
-    std::vector<std::uint32_t> back_;
-    bool direct_ = true;
-    const std::uint32_t* lastTarget_ = nullptr;
-    int backW_ = 0, backH_ = 0;
-    std::vector<PixelRect> painted_;
-    std::vector<SDL_Rect> updates_;
-    long presented_ = 0;
+    SDL_Renderer* sdlRenderer_ = nullptr;
+    std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<SdlAudio> audio_;
     DrawListBuilder builder_;
     std::vector<DrawCmd> cmds_;
@@ -112,18 +101,9 @@ private:
     bool hidden_ = false;
     bool paused_ = false;
     bool forceFull_ = true;
-    // Drawing at half rate while the picture is calm (see Render).
-    static constexpr int kCalmFramesBeforeHalfRate = 30; // half a second of calm
-    static constexpr long kCalmAreaShare = 50; // a frame painting at most 1/50 of the window is calm
-    bool calmDrawing_ = true;
-    bool touched_ = false; // input came since the last frame
-    int calmFrames_ = 0;
-    unsigned calmTick_ = 0;
-    long calmSkipped_ = 0; // frames left undrawn for it
     bool timing_ = false;
     bool timeFrames_ = false; // MOONBROOK_TIMING=frames: a stamp for every frame
-    long framePixels_ = 0;    // painted by the last frame (for its stamp)
-    double buildMs_ = 0, paintMs_ = 0, presentMs_ = 0;
+    double buildMs_ = 0, drawMs_ = 0;
     bool firstPresented_ = false;
     bool renderedOnce_ = false;
     bool audioStarted_ = false;

@@ -4,62 +4,30 @@
 #include "platform/sdl/DrawList.h"
 #include "platform/sdl/SvgText.h"
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace mb::sdl {
 
 namespace {
-constexpr int kMaxSide = 4096;
-constexpr std::uint64_t kMaxIdleFrames = 600; // ten seconds at 60 frames a second
-// A picture this large (a full-screen background is 3.5 MB) goes two seconds after it was last
-// drawn: the screen it belongs to has gone, and it comes back from the picture store in a few
-// milliseconds. A large master goes after one second: once its exact sizes exist it only holds
-// memory.
-constexpr std::size_t kLargeBytes = 512u << 10;
-constexpr std::uint64_t kLargeIdleFrames = 120;
-constexpr std::uint64_t kLargeMasterIdleFrames = 60;
-// From this many pixels a picture seen for the first time is rasterised at its own size rather
-// than as a master (up to twice the area) and a resampled copy.
-constexpr long long kDirectArea = 256 * 256;
-// Pictures from this many pixels are kept between runs (reading one back costs a small part of
-// rasterising it), in at most this much disk (a full-screen picture is 3.5 MB).
-constexpr long long kStoreArea = 64 * 64;
-constexpr std::uintmax_t kStoreBudget = 64u << 20;
-
-// An SDL surface over a buffer's pixels (no copy), for SDL's resampler.
-SDL_Surface* Wrap(PixelBuffer& b) {
-    return SDL_CreateRGBSurfaceWithFormatFrom(b.px.data(), b.w, b.h, 32, b.w * 4, SDL_PIXELFORMAT_ARGB8888);
-}
+// Two seconds at 60 frames a second: the screen it belonged to has gone, and a picture comes
+// back in a few milliseconds.
+constexpr std::uint64_t kMaxIdleFrames = 120;
+// Pictures this small are worth their exact size at once (particles shrink every frame).
+constexpr int kAlwaysExactArea = 48 * 48;
+// A texture drawn scaled up by more than this is made again at the size drawn.
+constexpr float kMostStretch = 1.25f;
+constexpr int kMostThreads = 8;
 } // namespace
 
-SpriteCache::SpriteCache(std::filesystem::path spritesFolder, std::size_t budgetBytes, int helpers,
-                         std::filesystem::path storeFolder)
-    : folder_(std::move(spritesFolder)), budget_(budgetBytes), rasteriser_(helpers),
-      store_(std::move(storeFolder), kStoreBudget) {}
-
-bool SpriteCache::Make(const Source& src, int w, int h, PixelBuffer& out) {
-    // Tiny pictures rasterise about as fast as a file is opened.
-    bool large = static_cast<long long>(w) * h >= kStoreArea && store_.enabled();
-    std::uint64_t key = large ? PictureStore::KeyFor(src.svg, w, h) : 0;
-    if (large && store_.Load(key, w, h, out)) {
-        ++stored_;
-        return true;
-    }
-    if (!rasteriser_.Rasterise(src.svg, w, h, out)) return false;
-    ++rasterised_;
-    if (large) store_.Save(key, out);
-    return true;
-}
+SpriteCache::SpriteCache(SDL_Renderer* renderer, std::filesystem::path spritesFolder)
+    : renderer_(renderer), folder_(std::move(spritesFolder)) {}
 
 SpriteCache::~SpriteCache() {
     for (auto& [key, e] : entries_)
-        Free(e);
+        SDL_DestroyTexture(e.pic.texture);
 }
 
 bool SpriteCache::IsValidName(std::string_view name) {
@@ -68,16 +36,6 @@ bool SpriteCache::IsValidName(std::string_view name) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
                c == '-';
     });
-}
-
-int SpriteCache::ScaleStep(Vector2 natural, int w, int h) {
-    float s = std::max(w / std::max(natural.x, 1.0f), h / std::max(natural.y, 1.0f));
-    int k = static_cast<int>(std::ceil(2 * std::log2(std::max(s, 1e-3f)) - 1e-4f));
-    // Never larger than the biggest texture we allow.
-    float maxScale = kMaxSide / std::max(natural.x, natural.y);
-    while (k > -20 && std::pow(2.0f, k / 2.0f) > maxScale)
-        --k;
-    return std::max(k, -20);
 }
 
 std::optional<Vector2> SpriteCache::DeclaredSize(std::string_view svg) {
@@ -93,8 +51,8 @@ std::optional<Vector2> SpriteCache::DeclaredSize(std::string_view svg) {
     return std::nullopt;
 }
 
-std::uint64_t SpriteCache::Key(const std::string& name, int a, int b, bool master) {
-    return Hasher().Add(name).Add(a).Add(b).Add(master).value();
+std::uint64_t SpriteCache::Key(const std::string& name, int w, int h) {
+    return Hasher().Add(name).Add(w).Add(h).value();
 }
 
 SpriteCache::Source* SpriteCache::SourceOf(const std::string& name) {
@@ -128,182 +86,102 @@ std::optional<Vector2> SpriteCache::NaturalSize(const std::string& name) {
     return src->natural;
 }
 
-SpriteCache::Entry& SpriteCache::Store(std::uint64_t key, Entry e) {
-    e.bytes = e.pic.pixels.bytes();
-    bytes_ += e.bytes;
-    e.pic.serial = ++serial_;
+const Picture* SpriteCache::Use(Entry& e) {
     e.lastUsed = frame_;
-    auto it = entries_.find(key);
-    if (it != entries_.end()) {
-        Free(it->second);
-        it->second = std::move(e);
-        return it->second;
-    }
-    return entries_.emplace(key, std::move(e)).first->second;
+    return &e.pic;
 }
 
-SpriteCache::Entry* SpriteCache::Master(const std::string& name, Source& src, int w, int h) {
-    int step = ScaleStep(src.natural, w, h);
-    std::uint64_t key = Key(name, step, 0, true);
-    auto it = entries_.find(key);
-    if (it != entries_.end() && it->second.master && it->second.name == name && it->second.step == step)
-        return &it->second;
-    float s = std::pow(2.0f, step / 2.0f);
-    int mw = std::clamp(static_cast<int>(std::ceil(src.natural.x * s)), 1, kMaxSide);
-    int mh = std::clamp(static_cast<int>(std::ceil(src.natural.y * s)), 1, kMaxSide);
-    Entry e;
-    if (!Make(src, mw, mh, e.pic.pixels)) {
-        if (log_) log_->Write("Sprite '" + name + "' couldn't be drawn: " + SDL_GetError());
-        src.missing = true;
-        return nullptr;
-    }
-    e.name = name;
-    e.w = mw;
-    e.h = mh;
-    e.step = step;
-    e.master = true;
-    return &Store(key, std::move(e));
+void SpriteCache::Queue(const std::string& name, int w, int h) {
+    for (const Wanted& q : queue_)
+        if (q.name == name && q.w == w && q.h == h) return;
+    queue_.push_back({name, w, h});
 }
 
-SpriteCache::Entry* SpriteCache::Direct(const std::string& name, Source& src, int w, int h,
-                                        std::uint64_t key) {
-    Entry e;
-    if (!Make(src, w, h, e.pic.pixels)) {
-        if (log_) log_->Write("Sprite '" + name + "' couldn't be drawn: " + SDL_GetError());
-        src.missing = true;
-        return nullptr;
-    }
-    e.name = name;
-    e.w = w;
-    e.h = h;
-    return &Store(key, std::move(e));
-}
-
-SpriteCache::Entry* SpriteCache::Exact(const std::string& name, Entry& master, int w, int h,
-                                       std::uint64_t key) {
-    Entry e;
-    e.name = name;
-    e.w = w;
-    e.h = h;
-    PixelBuffer& b = e.pic.pixels;
-    PixelBuffer& m = master.pic.pixels;
-    b.w = w;
-    b.h = h;
-    // Linear resampling of premultiplied pixels: no dark fringes at the edges.
-    b.px.resize(static_cast<std::size_t>(w) * h);
-    SDL_Surface* from = Wrap(m);
-    SDL_Surface* to = Wrap(b);
-    int ok = from && to ? SDL_SoftStretchLinear(from, nullptr, to, nullptr) : -1;
-    if (from) SDL_FreeSurface(from);
-    if (to) SDL_FreeSurface(to);
-    if (ok != 0) return nullptr;
-    Seal(b);
-    return &Store(key, std::move(e));
-}
-
-const Picture* SpriteCache::Get(const std::string& name, int w, int h, bool makeExact, bool changing,
-                                int restW, int restH) {
+const Picture* SpriteCache::Get(const std::string& name, int w, int h, bool exact, int restW, int restH) {
     if (w <= 0 || h <= 0) return nullptr;
-    w = std::min(w, kMaxSide);
-    h = std::min(h, kMaxSide);
-    std::uint64_t key = Key(name, w, h, false);
-    if (auto it = entries_.find(key); it != entries_.end() && !it->second.master && it->second.w == w &&
-                                      it->second.h == h && it->second.name == name) {
-        it->second.lastUsed = frame_;
-        return &it->second.pic;
-    }
     Source* src = SourceOf(name);
     if (!src) return nullptr;
-    restW = std::min(restW, kMaxSide);
-    restH = std::min(restH, kMaxSide);
-    bool large = static_cast<long long>(w) * h >= kDirectArea;
-    bool largeAtRest = static_cast<long long>(restW) * restH >= kDirectArea;
-    if (changing && (large || largeAtRest)) {
-        // A large picture in a scale animation (a popup opening or closing): any picture of it
-        // at least this big does, drawn smaller; else its size at rest, which the animation
-        // ends on, rather than a new master at every step of the way.
-        if (Entry* bigger = Covering(name, w, h)) {
-            bigger->lastUsed = frame_;
-            return &bigger->pic;
+    w = std::min(w, Rasteriser::kMaxSide);
+    h = std::min(h, Rasteriser::kMaxSide);
+    auto it = entries_.find(Key(name, w, h));
+    if (it != entries_.end() && it->second.name == name) return Use(it->second);
+    if (!exact && w * h > kAlwaysExactArea) {
+        auto big = largest_.find(name);
+        if (big != largest_.end()) {
+            Entry& e = entries_.at(big->second);
+            if (e.pic.w * kMostStretch >= static_cast<float>(w) &&
+                e.pic.h * kMostStretch >= static_cast<float>(h))
+                return Use(e);
         }
-        // A popup's bounce overshoots its rest size for a few frames: a little upscaling of the
-        // rest picture is invisible then.
-        if (restW > 0 && restH > 0 && restW * 5 >= w * 4 && restH * 5 >= h * 4) {
-            std::uint64_t restKey = Key(name, restW, restH, false);
-            auto it = entries_.find(restKey);
-            Entry* rest = it != entries_.end() && !it->second.master && it->second.name == name &&
-                                  it->second.w == restW && it->second.h == restH
-                              ? &it->second
-                              : Direct(name, *src, restW, restH, restKey);
-            if (!rest) return nullptr;
-            rest->lastUsed = frame_;
-            return &rest->pic;
+        // Too small to stretch this far: one at the size it comes to rest at, when that is larger.
+        if (restW >= w && restH >= h) {
+            w = std::min(restW, Rasteriser::kMaxSide);
+            h = std::min(restH, Rasteriser::kMaxSide);
+            auto rest = entries_.find(Key(name, w, h));
+            if (rest != entries_.end() && rest->second.name == name) return Use(rest->second);
         }
-    } else if (large) {
-        // Large and holding its size: its own picture, resampled from one a little bigger when
-        // there is one (quicker than rasterising again), else rasterised at this size.
-        Entry* from = Covering(name, w, h);
-        if (from && static_cast<long long>(from->w) * from->h <= 4LL * w * h) {
-            from->lastUsed = frame_;
-            if (Entry* exact = Exact(name, *from, w, h, key)) return &exact->pic;
-        }
-        Entry* direct = Direct(name, *src, w, h, key);
-        return direct ? &direct->pic : nullptr;
     }
-    Entry* master = Master(name, *src, w, h);
-    if (!master) return nullptr;
-    master->lastUsed = frame_;
-    // A master of exactly the size asked is its own exact picture.
-    if (makeExact && !(master->w == w && master->h == h)) {
-        if (Entry* exact = Exact(name, *master, w, h, key)) return &exact->pic;
-    }
-    return &master->pic;
+    Queue(name, w, h);
+    return nullptr;
 }
 
-SpriteCache::Entry* SpriteCache::Covering(const std::string& name, int w, int h) {
-    Entry* best = nullptr;
-    for (auto& [key, e] : entries_) {
-        if (e.name != name || e.w < w || e.h < h || e.pic.pixels.px.empty()) continue;
-        // The same shape, within a pixel or two: a stretched picture would show.
-        if (std::abs(e.w * h - e.h * w) > 2 * std::max(w, h)) continue;
-        if (!best || e.w * e.h < best->w * best->h) best = &e;
+void SpriteCache::MakeQueued() {
+    if (queue_.empty()) return;
+    std::vector<RasterJob> jobs;
+    for (const Wanted& q : queue_)
+        jobs.push_back({&SourceOf(q.name)->svg, q.w, q.h, nullptr});
+    int cores = static_cast<int>(std::thread::hardware_concurrency());
+    Rasteriser::RasteriseAll(jobs, std::clamp(cores, 1, kMostThreads));
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        const Wanted& q = queue_[i];
+        SDL_Texture* t = jobs[i].out ? SDL_CreateTextureFromSurface(renderer_, jobs[i].out) : nullptr;
+        if (jobs[i].out) SDL_FreeSurface(jobs[i].out);
+        if (!t) {
+            if (log_) log_->Write("Sprite '" + q.name + "' couldn't be drawn: " + SDL_GetError());
+            sources_[q.name].missing = true;
+            continue;
+        }
+        ++rasterised_;
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        std::uint64_t key = Key(q.name, q.w, q.h);
+        Entry& e = entries_[key];
+        if (e.pic.texture) {
+            SDL_DestroyTexture(e.pic.texture); // a hash collision: the newer one stays
+            bytes_ -= static_cast<std::size_t>(e.pic.w) * e.pic.h * 4;
+        }
+        e = Entry{q.name, {t, q.w, q.h, ++serial_}, frame_};
+        bytes_ += static_cast<std::size_t>(q.w) * q.h * 4;
+        auto big = largest_.find(q.name);
+        if (big == largest_.end() ||
+            entries_.at(big->second).pic.w * entries_.at(big->second).pic.h <= q.w * q.h)
+            largest_[q.name] = key;
     }
-    return best;
-}
-
-int SpriteCache::masters() const {
-    return static_cast<int>(
-        std::count_if(entries_.begin(), entries_.end(), [](const auto& kv) { return kv.second.master; }));
-}
-
-void SpriteCache::Free(Entry& e) {
-    ++generation_;
-    e.pic.pixels = {};
-    bytes_ -= std::min(bytes_, e.bytes);
-    e.bytes = 0;
+    queue_.clear();
 }
 
 void SpriteCache::EndFrame() {
     ++frame_;
-    bool trimIdle = frame_ % kLargeMasterIdleFrames == 0;
-    if (bytes_ <= budget_ && !trimIdle) return;
-    // Oldest first; what the frame just drawn uses stays.
-    scratch_.clear();
-    for (auto& [key, e] : entries_)
-        if (e.lastUsed + 1 < frame_) scratch_.emplace_back(e.lastUsed, key);
-    std::sort(scratch_.begin(), scratch_.end());
-    // Once over budget, the oldest go until it is back to 80 %.
-    bool over = bytes_ > budget_;
-    for (auto& [used, key] : scratch_) {
-        auto it = entries_.find(key);
-        const Entry& e = it->second;
-        std::uint64_t limit = e.bytes < kLargeBytes ? kMaxIdleFrames
-                              : e.master            ? kLargeMasterIdleFrames
-                                                    : kLargeIdleFrames;
-        bool idle = used + limit < frame_;
-        if (!idle && !(over && bytes_ > budget_ * 4 / 5)) continue;
-        Free(it->second);
-        entries_.erase(it);
+    queue_.clear();
+    if (frame_ % 30 != 0) return;
+    bool dropped = false;
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (it->second.lastUsed + kMaxIdleFrames < frame_) {
+            SDL_DestroyTexture(it->second.pic.texture);
+            bytes_ -= static_cast<std::size_t>(it->second.pic.w) * it->second.pic.h * 4;
+            it = entries_.erase(it);
+            dropped = true;
+        } else {
+            ++it;
+        }
+    }
+    if (!dropped) return;
+    largest_.clear();
+    for (auto& [key, e] : entries_) {
+        auto big = largest_.find(e.name);
+        if (big == largest_.end() ||
+            entries_.at(big->second).pic.w * entries_.at(big->second).pic.h < e.pic.w * e.pic.h)
+            largest_[e.name] = key;
     }
 }
 

@@ -63,8 +63,7 @@ std::optional<std::filesystem::path> TextCache::FindFont(const std::filesystem::
     return firstTtf("/usr/share/fonts", true);
 }
 
-TextCache::TextCache(const std::filesystem::path& assetFolder, std::size_t budgetBytes)
-    : budget_(budgetBytes) {
+TextCache::TextCache(SDL_Renderer* renderer, const std::filesystem::path& assetFolder) : renderer_(renderer) {
     if (auto path = FindFont(assetFolder)) {
         std::ifstream in(*path, std::ios::binary);
         font_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -117,23 +116,13 @@ TextCache::Fonts* TextCache::FontsFor(int px) {
     return &(fonts_[px] = f);
 }
 
-bool TextCache::Convert(SDL_Surface* s, PixelBuffer& out) {
-    SDL_Surface* argb = s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-    if (!argb) return false;
-    out.w = argb->w;
-    out.h = argb->h;
-    out.px.resize(static_cast<std::size_t>(out.w) * out.h);
-    SDL_LockSurface(argb);
-    for (int y = 0; y < out.h; ++y) {
-        auto* row =
-            reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
-        for (int x = 0; x < out.w; ++x)
-            out.px[static_cast<std::size_t>(y) * out.w + x] = Premultiply(row[x]);
+SDL_Texture* TextCache::Upload(SDL_Surface* s) {
+    SDL_Texture* t = s ? SDL_CreateTextureFromSurface(renderer_, s) : nullptr;
+    if (t) {
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     }
-    SDL_UnlockSurface(argb);
-    SDL_FreeSurface(argb);
-    Seal(out);
-    return out.w > 0 && out.h > 0;
+    return t;
 }
 
 float TextCache::Measure(std::string_view line, int px, bool outline) {
@@ -176,18 +165,22 @@ const TextPicture* TextCache::Get(const std::string& text, int px, bool outline,
     e.align = align;
     SDL_Surface* fill = render(f->fill);
     SDL_Surface* under = outline ? render(f->outline) : nullptr;
-    bool ok = Convert(fill, e.pic.fill);
-    e.pic.w = e.pic.fill.w;
-    e.pic.h = e.pic.fill.h;
-    if (ok && Convert(under, e.pic.outline)) {
+    e.pic.fill = Upload(fill);
+    bool ok = e.pic.fill != nullptr;
+    if (ok) {
+        e.pic.w = e.pic.fillW = fill->w;
+        e.pic.h = e.pic.fillH = fill->h;
+        e.bytes = static_cast<std::size_t>(fill->w) * fill->h * 4;
+    }
+    if (ok && (e.pic.outline = Upload(under))) {
         e.pic.pad = OutlineWidth(px);
-        e.pic.w = e.pic.outline.w;
-        e.pic.h = e.pic.outline.h;
+        e.pic.w = under->w;
+        e.pic.h = under->h;
+        e.bytes += static_cast<std::size_t>(under->w) * under->h * 4;
     }
     if (fill) SDL_FreeSurface(fill);
     if (under) SDL_FreeSurface(under);
     if (!ok) return nullptr; // nothing to draw (blank text) or out of memory
-    e.bytes = e.pic.fill.bytes() + e.pic.outline.bytes();
     e.pic.serial = ++serial_;
     e.lastUsed = frame_;
     bytes_ += e.bytes;
@@ -199,28 +192,23 @@ const TextPicture* TextCache::Get(const std::string& text, int px, bool outline,
 }
 
 void TextCache::Free(Entry& e) {
-    ++generation_;
-    e.pic.fill = {};
-    e.pic.outline = {};
+    if (e.pic.fill) SDL_DestroyTexture(e.pic.fill);
+    if (e.pic.outline) SDL_DestroyTexture(e.pic.outline);
+    e.pic.fill = e.pic.outline = nullptr;
     bytes_ -= std::min(bytes_, e.bytes);
     e.bytes = 0;
 }
 
 void TextCache::EndFrame() {
     ++frame_;
-    bool trimIdle = frame_ % 120 == 0;
-    if (bytes_ <= budget_ && !trimIdle) return;
-    scratch_.clear();
-    for (auto& [key, e] : entries_)
-        if (e.lastUsed + 1 < frame_) scratch_.emplace_back(e.lastUsed, key);
-    std::sort(scratch_.begin(), scratch_.end());
-    bool over = bytes_ > budget_;
-    for (auto& [used, key] : scratch_) {
-        bool idle = used + kMaxIdleFrames < frame_;
-        if (!idle && !(over && bytes_ > budget_ * 4 / 5)) break;
-        auto it = entries_.find(key);
-        Free(it->second);
-        entries_.erase(it);
+    if (frame_ % 60 != 0) return;
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (it->second.lastUsed + kMaxIdleFrames < frame_) {
+            Free(it->second);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
     }
 }
 

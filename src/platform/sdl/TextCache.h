@@ -1,10 +1,10 @@
-// Text pictures with SDL_ttf. Glyphs are rendered white (and the outline, when asked, as a second
-// white picture) so colour and fades are a tint at draw time: a label whose colour animates never
-// renders again. Pictures are cached by (text, pixel size, outline, alignment) and age out.
+// Text pictures with SDL_ttf, as textures. Glyphs are rendered white (and the outline, when asked,
+// as a second white texture) so colour and fades are a colour modulation at draw time: a label
+// whose colour animates never renders again. Textures are cached by (text, pixel size, outline,
+// alignment) and go between frames once they have not been drawn for a while.
 #pragma once
 
 #include "platform/UI.h"
-#include "platform/sdl/Compositor.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
@@ -25,16 +25,18 @@ class Log;
 namespace mb::sdl {
 
 struct TextPicture {
-    PixelBuffer fill;
-    PixelBuffer outline; // drawn under the fill, `pad` pixels larger on every side (or empty)
-    int w = 0, h = 0;    // the whole picture (outline included)
+    SDL_Texture* fill = nullptr;
+    SDL_Texture* outline = nullptr; // drawn under the fill, `pad` pixels larger on every side (or null)
+    int fillW = 0, fillH = 0;
+    int w = 0, h = 0; // the whole picture (outline included)
     int pad = 0;
     std::uint64_t serial = 0;
 };
 
 class TextCache {
 public:
-    TextCache(const std::filesystem::path& assetFolder, std::size_t budgetBytes);
+    // Without a renderer it only measures.
+    TextCache(SDL_Renderer* renderer, const std::filesystem::path& assetFolder);
     ~TextCache();
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
@@ -52,8 +54,6 @@ public:
     void EndFrame();
     void SetLog(Log* log) { log_ = log; }
     std::size_t bytes() const { return bytes_; }
-    // Moves on whenever a picture is let go or replaced (see SpriteCache::generation).
-    std::uint64_t generation() const { return generation_; }
 
 private:
     struct Fonts {
@@ -71,19 +71,17 @@ private:
         std::uint64_t lastUsed = 0;
     };
     Fonts* FontsFor(int px);
-    static bool Convert(SDL_Surface* s, PixelBuffer& out);
+    SDL_Texture* Upload(SDL_Surface* s);
     void Free(Entry& e);
 
     std::filesystem::path fontPath_;
     std::vector<char> font_;
     std::map<int, Fonts> fonts_; // by pixel size; only the few most recently used stay open
     std::unordered_map<std::uint64_t, Entry> entries_;
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> scratch_;
-    std::size_t budget_;
+    SDL_Renderer* renderer_;
     std::size_t bytes_ = 0;
     std::uint64_t frame_ = 1;
     std::uint64_t serial_ = 1ULL << 62; // apart from the sprite serials
-    std::uint64_t generation_ = 0;
     Log* log_ = nullptr;
     bool loggedMissing_ = false;
 };

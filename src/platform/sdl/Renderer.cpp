@@ -1,0 +1,347 @@
+#include "platform/sdl/Renderer.h"
+
+#include "platform/Log.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace mb::sdl {
+
+namespace {
+// A large picture's own size costs megabytes, so its size has to hold a little longer before it
+// gets one: animations pause on a size now and then.
+constexpr int kLargeArea = 256 * 256;
+constexpr int kLargeHeldFrames = 6;
+
+// std::lround for the screen's range (half away from zero), without the library call: a frame
+// resolves hundreds of these. Far-off values are held to a billion pixels, and nonsense is 0.
+int Round(float v) {
+    double d = std::isnan(v) ? 0.0 : std::clamp(static_cast<double>(v), -1e9, 1e9);
+    return d >= 0 ? static_cast<int>(d + 0.5) : -static_cast<int>(0.5 - d);
+}
+Uint8 Byte(float v) {
+    return static_cast<Uint8>(Round(std::clamp(v, 0.0f, 1.0f) * 255));
+}
+SDL_Color Rgba(Color c) {
+    return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
+}
+PixelRect FromSdl(const SDL_Rect& r) {
+    return {r.x, r.y, r.w, r.h};
+}
+SDL_Rect ToSdl(const PixelRect& r) {
+    return {r.x, r.y, r.w, r.h};
+}
+
+PixelRect RotatedBounds(const SDL_Rect& r, double degrees) {
+    if (degrees == 0) return FromSdl(r);
+    double rad = degrees * 3.14159265358979323846 / 180;
+    double c = std::fabs(std::cos(rad)), s = std::fabs(std::sin(rad));
+    double w = r.w * c + r.h * s, h = r.w * s + r.h * c;
+    double cx = r.x + r.w / 2.0, cy = r.y + r.h / 2.0;
+    // Two pixels of slack for the rotation's rounding.
+    int x0 = static_cast<int>(std::floor(cx - w / 2)) - 2, y0 = static_cast<int>(std::floor(cy - h / 2)) - 2;
+    return {x0, y0, static_cast<int>(std::ceil(w)) + 5, static_cast<int>(std::ceil(h)) + 5};
+}
+} // namespace
+
+Renderer::Renderer(SDL_Renderer* renderer, const std::filesystem::path& assetFolder)
+    : renderer_(renderer), sprites_(renderer, assetFolder / "sprites"), texts_(renderer, assetFolder) {}
+
+Renderer::~Renderer() {
+    if (kept_) SDL_DestroyTexture(kept_);
+}
+
+const Renderer::Was* Renderer::Find(std::uint64_t id) const {
+    auto it = std::lower_bound(was_.begin(), was_.end(), id,
+                               [](const Was& w, std::uint64_t v) { return w.id < v; });
+    return it != was_.end() && it->id == id ? &*it : nullptr;
+}
+
+bool Renderer::ResolveSprite(const DrawCmd& c, bool exactAlways, const Was* was, Item& it) {
+    int x = Round(c.x), y = Round(c.y);
+    int w = Round(c.x + c.w) - x, h = Round(c.y + c.h) - y;
+    if (c.fit) {
+        if (auto nat = sprites_.NaturalSize(*c.name)) {
+            float s = std::min(w / nat->x, h / nat->y);
+            int fw = std::max(1, Round(nat->x * s)), fh = std::max(1, Round(nat->y * s));
+            x += (w - fw) / 2;
+            y += (h - fh) / 2;
+            w = fw;
+            h = fh;
+        }
+    }
+    if (w <= 0 || h <= 0) return false;
+    float u0 = c.u0, v0 = c.v0, u1 = c.u1, v1 = c.v1;
+    if (c.cover) {
+        if (auto nat = sprites_.NaturalSize(*c.name)) {
+            // The whole picture, scaled to cover the box; the box shows its middle across and a
+            // band a little above its middle down (where pictures keep their subject).
+            float s = std::max(w / nat->x, h / nat->y);
+            int pw = std::max(w, Round(nat->x * s)), ph = std::max(h, Round(nat->y * s));
+            int cropX = (pw - w) / 2, cropY = static_cast<int>((ph - h) * 0.4f);
+            u0 = static_cast<float>(cropX) / pw;
+            u1 = static_cast<float>(cropX + w) / pw;
+            v0 = static_cast<float>(cropY) / ph;
+            v1 = static_cast<float>(cropY + h) / ph;
+            x -= cropX;
+            y -= cropY;
+            w = pw;
+            h = ph;
+        }
+    }
+    it.sizeKey = w * 8192 + h;
+    int held = was && was->sizeKey == it.sizeKey ? was->held + 1 : 0;
+    // A size held for two frames is worth its own texture (drawn pixel for pixel); a size that
+    // changes every frame is drawn scaled from the largest one.
+    bool settled = held >= (w * h >= kLargeArea ? kLargeHeldFrames : 1);
+    bool exact = exactAlways || !was || settled;
+    // The rest size only helps a plain picture (not fitted, covered or clipped by a fill).
+    bool plain = !c.fit && !c.cover && c.u0 == 0 && c.v0 == 0 && c.u1 == 1 && c.v1 == 1;
+    const Picture* pic =
+        sprites_.Get(*c.name, w, h, exact, plain ? Round(c.restW) : 0, plain ? Round(c.restH) : 0);
+    if (!pic) return false;
+    it.texture = pic->texture;
+    it.src = {Round(u0 * pic->w), Round(v0 * pic->h), 0, 0};
+    it.src.w = Round(u1 * pic->w) - it.src.x;
+    it.src.h = Round(v1 * pic->h) - it.src.y;
+    it.dst = {x + Round(u0 * w), y + Round(v0 * h), 0, 0};
+    it.dst.w = x + Round(u1 * w) - it.dst.x;
+    it.dst.h = y + Round(v1 * h) - it.dst.y;
+    if (it.src.w <= 0 || it.src.h <= 0 || it.dst.w <= 0 || it.dst.h <= 0) return false;
+    it.angle = std::fabs(c.angle) < 0.01f ? 0.0 : static_cast<double>(c.angle);
+    it.flip = (c.flipX ? SDL_FLIP_HORIZONTAL : 0) | (c.flipY ? SDL_FLIP_VERTICAL : 0);
+    it.color = Rgba(c.color);
+    it.bounds = RotatedBounds(it.dst, it.angle);
+    it.hash =
+        Hasher().Add(pic->serial).Add(it.src).Add(it.dst).Add(it.angle).Add(it.flip).Add(it.color).value();
+    return it.color.a > 0;
+}
+
+bool Renderer::ResolveText(const DrawCmd& c, bool exactAlways, const Was* was, Item& it) {
+    int scaledPx = std::max(1, Round(static_cast<float>(c.fontPx) * c.textScale));
+    it.sizeKey = scaledPx;
+    bool settled = was && was->sizeKey == scaledPx;
+    // A scale animation (a popup opening) stretches the unscaled picture; a scale that holds
+    // gets text rendered at its own size.
+    bool own = scaledPx == c.fontPx || settled || exactAlways;
+    const TextPicture* pic = texts_.Get(*c.name, own ? scaledPx : c.fontPx, c.outline, c.align);
+    if (!pic) return false;
+    float k = own ? 1.0f : c.textScale;
+    int w = Round(pic->w * k), h = Round(pic->h * k);
+    if (w <= 0 || h <= 0) return false;
+    float x = c.align == Text::Align::Left    ? c.x
+              : c.align == Text::Align::Right ? c.x + c.w - w
+                                              : c.x + (c.w - w) / 2;
+    float y = c.y + (c.h - h) / 2;
+    SDL_Rect box{Round(x), Round(y), w, h};
+    it.color = Rgba(c.color);
+    it.texture = pic->fill;
+    if (pic->outline) {
+        it.under = pic->outline;
+        it.underDst = box;
+        it.underColor =
+            Rgba({c.outlineColor.r, c.outlineColor.g, c.outlineColor.b, c.outlineColor.a * c.color.a});
+        int pad = Round(pic->pad * k);
+        it.dst = {box.x + pad, box.y + pad, std::max(1, Round(pic->fillW * k)),
+                  std::max(1, Round(pic->fillH * k))};
+    } else {
+        it.dst = box;
+    }
+    if (own) it.dst.w = pic->fillW, it.dst.h = pic->fillH;
+    it.src = {0, 0, pic->fillW, pic->fillH};
+    it.bounds = {box.x - 1, box.y - 1, box.w + 2, box.h + 2};
+    it.hash = Hasher().Add(pic->serial).Add(it.dst).Add(box).Add(it.color).Add(it.underColor).value();
+    return it.color.a > 0;
+}
+
+bool Renderer::ResolveOne(const DrawCmd& c, const Viewport& vp, bool exactAlways, Item& it) {
+    it.id = c.id;
+    it.kind = c.kind;
+    const Was* was = Find(c.id);
+    bool ok = false;
+    switch (c.kind) {
+    case DrawCmd::Kind::Fill: {
+        int x = Round(c.x), y = Round(c.y);
+        it.dst = {x, y, Round(c.x + c.w) - x, Round(c.y + c.h) - y};
+        it.color = Rgba(c.color);
+        it.bounds = FromSdl(it.dst);
+        it.hash = Hasher().Add(it.dst).Add(it.color).value();
+        ok = !it.bounds.empty() && it.color.a > 0;
+        break;
+    }
+    case DrawCmd::Kind::Sprite:
+        ok = c.name && ResolveSprite(c, exactAlways, was, it);
+        break;
+    case DrawCmd::Kind::Text:
+        ok = c.name && ResolveText(c, exactAlways, was, it);
+        break;
+    }
+    if (!ok) return false;
+    it.clip = c.clip;
+    it.bounds = it.bounds.Intersect(vp.screen);
+    if (!c.clip.empty()) it.bounds = it.bounds.Intersect(c.clip);
+    it.hash = Hasher().Add(it.hash).Add(c.kind).Add(c.clip).value();
+    return !it.bounds.empty();
+}
+
+void Renderer::Resolve(const std::vector<DrawCmd>& cmds, const Viewport& vp, bool exactAlways,
+                       std::vector<Item>& out) {
+    // Pictures not made yet are queued by the first pass, made together (several at a time), and
+    // found by the second.
+    for (int pass = 0; pass < 2; ++pass) {
+        out.clear();
+        for (const DrawCmd& c : cmds) {
+            Item it;
+            if (ResolveOne(c, vp, exactAlways, it)) out.push_back(it);
+        }
+        if (!sprites_.queued()) break;
+        sprites_.MakeQueued();
+    }
+}
+
+PixelRect Renderer::Changed() {
+    PixelRect area;
+    seen_.assign(was_.size(), false);
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const Item& it = items_[i];
+        std::uint64_t before = i > 0 ? items_[i - 1].id : 0;
+        const Was* was = Find(it.id);
+        if (!was) {
+            area = area.Union(it.bounds);
+            continue;
+        }
+        seen_[static_cast<std::size_t>(was - was_.data())] = true;
+        // Drawn over something else than before: its place in the order changed.
+        if (was->hash != it.hash || was->before != before) area = area.Union(it.bounds).Union(was->bounds);
+    }
+    for (std::size_t j = 0; j < was_.size(); ++j)
+        if (!seen_[j]) area = area.Union(was_[j].bounds);
+    return area;
+}
+
+bool Renderer::EnsureTarget(int w, int h) {
+    if (kept_ && keptW_ == w && keptH_ == h) return true;
+    if (kept_) SDL_DestroyTexture(kept_);
+    kept_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    keptW_ = w;
+    keptH_ = h;
+    valid_ = false;
+    if (kept_) SDL_SetTextureBlendMode(kept_, SDL_BLENDMODE_NONE);
+    return kept_ != nullptr;
+}
+
+void Renderer::Paint(const std::vector<Item>& items, const Viewport& vp, Color background,
+                     const PixelRect& area) {
+    SDL_Rect clip = ToSdl(area);
+    SDL_RenderSetClipRect(renderer_, &clip);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderFillRect(renderer_, &clip);
+    SDL_Color bg = Rgba({background.r, background.g, background.b, 1});
+    SDL_Rect inside = ToSdl(area.Intersect(vp.screen));
+    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+    if (inside.w > 0 && inside.h > 0) SDL_RenderFillRect(renderer_, &inside);
+    PixelRect current = area;
+    for (const Item& it : items) {
+        if (!it.bounds.Intersects(area)) continue;
+        PixelRect want = it.clip.empty() ? area : it.clip.Intersect(area);
+        if (want.empty()) continue;
+        if (!(want == current)) {
+            clip = ToSdl(want);
+            SDL_RenderSetClipRect(renderer_, &clip);
+            current = want;
+        }
+        switch (it.kind) {
+        case DrawCmd::Kind::Fill:
+            SDL_SetRenderDrawBlendMode(renderer_,
+                                       it.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(renderer_, it.color.r, it.color.g, it.color.b, it.color.a);
+            SDL_RenderFillRect(renderer_, &it.dst);
+            break;
+        case DrawCmd::Kind::Text:
+            if (it.under) {
+                SDL_SetTextureColorMod(it.under, it.underColor.r, it.underColor.g, it.underColor.b);
+                SDL_SetTextureAlphaMod(it.under, it.underColor.a);
+                SDL_RenderCopy(renderer_, it.under, nullptr, &it.underDst);
+            }
+            [[fallthrough]];
+        case DrawCmd::Kind::Sprite:
+            SDL_SetTextureColorMod(it.texture, it.color.r, it.color.g, it.color.b);
+            SDL_SetTextureAlphaMod(it.texture, it.color.a);
+            if (it.angle == 0 && it.flip == SDL_FLIP_NONE)
+                SDL_RenderCopy(renderer_, it.texture, &it.src, &it.dst);
+            else
+                SDL_RenderCopyEx(renderer_, it.texture, &it.src, &it.dst, it.angle, nullptr,
+                                 static_cast<SDL_RendererFlip>(it.flip));
+            break;
+        }
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+bool Renderer::Draw(const std::vector<DrawCmd>& cmds, const Viewport& vp, Color background, bool full,
+                    Log& log) {
+    sprites_.SetLog(&log);
+    texts_.SetLog(&log);
+    bool kept = EnsureTarget(vp.outputW, vp.outputH);
+    full = full || !kept || !valid_ || !(vp == lastViewport_) || !(background == lastBackground_);
+    Resolve(cmds, vp, false, items_);
+    PixelRect whole{0, 0, vp.outputW, vp.outputH};
+    PixelRect area = full ? whole : Changed().Intersect(whole);
+    // What this frame drew, for the next.
+    now_.clear();
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const Item& it = items_[i];
+        const Was* was = Find(it.id);
+        now_.push_back({it.id, it.hash, i > 0 ? items_[i - 1].id : 0, it.bounds, it.sizeKey,
+                        was && was->sizeKey == it.sizeKey ? was->held + 1 : 0});
+    }
+    std::sort(now_.begin(), now_.end());
+    std::swap(was_, now_);
+    bool drawn = !area.empty();
+    if (drawn) {
+        if (kept) SDL_SetRenderTarget(renderer_, kept_);
+        Paint(items_, vp, background, area);
+        if (kept) {
+            SDL_SetRenderTarget(renderer_, nullptr);
+            SDL_RenderCopy(renderer_, kept_, nullptr, nullptr);
+        }
+        SDL_RenderPresent(renderer_);
+        valid_ = kept;
+        lastViewport_ = vp;
+        lastBackground_ = background;
+        ++stats_.frames;
+        stats_.fullFrames += area == whole;
+        stats_.pixels += static_cast<long long>(area.w) * area.h;
+        stats_.lastArea = area;
+    } else {
+        ++stats_.skipped;
+    }
+    // Only now, with nothing left to draw, may the caches let textures go.
+    sprites_.EndFrame();
+    texts_.EndFrame();
+    return drawn;
+}
+
+void Renderer::DrawWhole(const std::vector<DrawCmd>& cmds, const Viewport& vp, Color background, Log& log) {
+    sprites_.SetLog(&log);
+    texts_.SetLog(&log);
+    std::vector<Item> items;
+    Resolve(cmds, vp, true, items);
+    Paint(items, vp, background, {0, 0, vp.outputW, vp.outputH});
+}
+
+bool Renderer::ReadKept(std::vector<std::uint32_t>& pixels, int& w, int& h) {
+    if (!kept_) return false;
+    w = keptW_;
+    h = keptH_;
+    pixels.assign(static_cast<std::size_t>(w) * h, 0);
+    SDL_SetRenderTarget(renderer_, kept_);
+    int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    for (auto& p : pixels)
+        p &= 0x00ffffffu;
+    return rc == 0;
+}
+
+} // namespace mb::sdl

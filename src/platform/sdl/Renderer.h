@@ -1,0 +1,102 @@
+// Draws a frame's draw list through SDL_Renderer. The frame is kept in a render target the size
+// of the output: each frame redraws only the one rectangle that holds everything that appeared,
+// vanished or changed since the last, then copies the target to the screen. A frame whose draw
+// list resolves as the last one did presents nothing.
+#pragma once
+
+#include "platform/Math.h"
+#include "platform/sdl/DrawList.h"
+#include "platform/sdl/SpriteCache.h"
+#include "platform/sdl/TextCache.h"
+#include "platform/sdl/Viewport.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+namespace mb {
+class Log;
+}
+
+namespace mb::sdl {
+
+struct RenderStats {
+    long frames = 0;     // frames drawn and presented
+    long fullFrames = 0; // of them, drawn whole
+    long skipped = 0;    // frames with nothing new: nothing presented
+    long long pixels = 0;
+    PixelRect lastArea; // what the last drawn frame redrew
+};
+
+class Renderer {
+public:
+    Renderer(SDL_Renderer* renderer, const std::filesystem::path& assetFolder);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Draws the frame into the kept target (all of it when `full`) and presents it; false when
+    // nothing changed and nothing was presented.
+    bool Draw(const std::vector<DrawCmd>& cmds, const Viewport& vp, Color background, bool full, Log& log);
+    // The whole frame into the renderer's current target, apart from the window's frames
+    // (screenshots): every picture at its exact size.
+    void DrawWhole(const std::vector<DrawCmd>& cmds, const Viewport& vp, Color background, Log& log);
+    // The kept target's pixels (0x00RRGGBB): what the window shows.
+    bool ReadKept(std::vector<std::uint32_t>& pixels, int& w, int& h);
+    // The next frame redraws and presents everything (the window was exposed, its target lost).
+    void Invalidate() { valid_ = false; }
+
+    const RenderStats& stats() const { return stats_; }
+    SpriteCache& sprites() { return sprites_; }
+    TextCache& texts() { return texts_; }
+
+private:
+    // A command made ready to draw: textures, whole-pixel rectangles, and what decides its pixels.
+    struct Item {
+        std::uint64_t id = 0, hash = 0;
+        DrawCmd::Kind kind = DrawCmd::Kind::Fill;
+        SDL_Texture* texture = nullptr;
+        SDL_Rect src{}, dst{};
+        SDL_Texture* under = nullptr; // a text's outline
+        SDL_Rect underDst{};
+        SDL_Color color{}, underColor{};
+        double angle = 0;
+        int flip = SDL_FLIP_NONE;
+        PixelRect clip, bounds; // bounds: every pixel it may touch, clipped
+        int sizeKey = 0;        // the size drawn at, to see when it holds
+    };
+    // What the last frame drew, by id, for the frames after.
+    struct Was {
+        std::uint64_t id = 0, hash = 0, before = 0; // `before`: the id drawn just under it
+        PixelRect bounds;
+        int sizeKey = 0;
+        int held = 0; // frames its size has held
+        bool operator<(const Was& o) const { return id < o.id; }
+    };
+    void Resolve(const std::vector<DrawCmd>& cmds, const Viewport& vp, bool exactAlways,
+                 std::vector<Item>& out);
+    bool ResolveOne(const DrawCmd& c, const Viewport& vp, bool exactAlways, Item& it);
+    bool ResolveSprite(const DrawCmd& c, bool exactAlways, const Was* was, Item& it);
+    bool ResolveText(const DrawCmd& c, bool exactAlways, const Was* was, Item& it);
+    const Was* Find(std::uint64_t id) const;
+    PixelRect Changed();
+    void Paint(const std::vector<Item>& items, const Viewport& vp, Color background, const PixelRect& area);
+    bool EnsureTarget(int w, int h);
+
+    SDL_Renderer* renderer_;
+    SpriteCache sprites_;
+    TextCache texts_;
+    SDL_Texture* kept_ = nullptr;
+    int keptW_ = 0, keptH_ = 0;
+    bool valid_ = false;
+    Viewport lastViewport_;
+    Color lastBackground_;
+    std::vector<Item> items_;
+    std::vector<Was> was_, now_;
+    std::vector<bool> seen_;
+    RenderStats stats_;
+};
+
+} // namespace mb::sdl
