@@ -79,7 +79,8 @@ TEST_F(DrawListTest, AClipAreaKeepsItemsAndEffectsOverItsCells) {
         const char* name;
         bool clipped;
     };
-    const Case cases[] = {{"cell", false}, {"outline", false}, {"item", true}, {"beam", true}, {"goal", false}};
+    const Case cases[] = {
+        {"cell", false}, {"outline", false}, {"item", true}, {"beam", true}, {"goal", false}};
     Names();
     for (const Case& k : cases)
         for (const DrawCmd& cmd : cmds) {

@@ -4,6 +4,7 @@
 #include "platform/Engine.h"
 #include "platform/sdl/SdlWindowBackend.h"
 #include "scene/GameScene.h"
+#include "sdl/OffscreenWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -21,20 +22,11 @@ namespace fs = std::filesystem;
 class GameWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("SDL_RENDER_DRIVER", "software", 1);
         data = fs::temp_directory_path() / ("mb_game_window_" + std::to_string(::getpid()));
         fs::remove_all(data);
-        SdlOptions options;
-        options.assetFolder = MOONBROOK_SOURCE_ASSETS;
         std::string error;
-        auto b = SdlWindowBackend::Create(options, error);
-        if (!b) GTEST_SKIP() << "no offscreen window: " << error;
-        backend = b.get();
-        backend->SetFramePacing(false);
-        engine = std::make_unique<Engine>(std::move(b),
-                                          std::make_unique<ManualClock>(DateTime{2030, 1, 1, 12, 0, 0}), 1);
+        engine = test::OpenOffscreenWindow(MOONBROOK_SOURCE_ASSETS, backend, error);
+        if (!engine) GTEST_SKIP() << "no offscreen window: " << error;
         engine->resources().SetAssetFolder(MOONBROOK_SOURCE_ASSETS);
         engine->app().dataFolder = data;
         engine->settings().Open(data);
@@ -52,19 +44,7 @@ protected:
         auto fail = driver->Run(ParseScript(script));
         ASSERT_FALSE(fail) << "line " << fail->line << ": " << fail->reason;
     }
-    // Pixels of the window unlike the same frame drawn whole.
-    std::size_t PixelsUnlikeAFullRepaint() {
-        std::vector<std::uint32_t> partial, full;
-        int w = 0, h = 0;
-        EXPECT_TRUE(backend->ReadWindow(partial, w, h));
-        backend->RequestFullPaint();
-        engine->RunFrame(1.0 / 60);
-        EXPECT_TRUE(backend->ReadWindow(full, w, h));
-        std::size_t differing = partial.size() == full.size() ? 0 : full.size();
-        for (std::size_t i = 0; i < full.size() && i < partial.size(); ++i)
-            differing += partial[i] != full[i];
-        return differing;
-    }
+    std::size_t PixelsUnlikeAFullRepaint() { return test::PixelsUnlikeAFullRepaint(*engine, *backend); }
 
     fs::path data;
     std::unique_ptr<Engine> engine;

@@ -7,6 +7,7 @@
 #include "platform/Synth.h"
 #include "platform/UI.h"
 #include "platform/sdl/SdlWindowBackend.h"
+#include "sdl/OffscreenWindow.h"
 
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
@@ -55,23 +56,14 @@ public:
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("SDL_RENDER_DRIVER", "software", 1);
         assets = fs::temp_directory_path() / ("mb_sdl_" + std::to_string(::getpid()));
         fs::create_directories(assets / "sprites");
         WriteSquare(assets / "sprites" / "red.svg", "#ff0000");
         WriteSquare(assets / "sprites" / "blue.svg", "#0000ff");
         WriteSquare(assets / "sprites" / "house_ad.svg", "#00ff00");
-        SdlOptions options;
-        options.assetFolder = assets;
         std::string error;
-        auto b = SdlWindowBackend::Create(options, error);
-        if (!b) GTEST_SKIP() << "no offscreen window: " << error;
-        backend = b.get();
-        backend->SetFramePacing(false);
-        engine = std::make_unique<Engine>(std::move(b),
-                                          std::make_unique<ManualClock>(DateTime{2030, 1, 1, 12, 0, 0}), 1);
+        engine = test::OpenOffscreenWindow(assets, backend, error);
+        if (!engine) GTEST_SKIP() << "no offscreen window: " << error;
         Object& cam = engine->CreateObject("Main Camera");
         cam.tag = "MainCamera";
         camera = &cam.AddComponent<Camera>();
@@ -111,19 +103,7 @@ protected:
         Vector2 p = ToWindow(x, y);
         return px[static_cast<std::size_t>(p.y) * w + static_cast<std::size_t>(p.x)];
     }
-    // How many pixels of the kept frame as it stands differ from the same frame drawn whole.
-    std::size_t PixelsUnlikeAFullRepaint() {
-        std::vector<std::uint32_t> partial, full;
-        int w = 0, h = 0;
-        EXPECT_TRUE(backend->ReadWindow(partial, w, h));
-        backend->RequestFullPaint();
-        Frame();
-        EXPECT_TRUE(backend->ReadWindow(full, w, h));
-        std::size_t differing = partial.size() == full.size() ? 0 : full.size();
-        for (std::size_t i = 0; i < full.size() && i < partial.size(); ++i)
-            differing += partial[i] != full[i];
-        return differing;
-    }
+    std::size_t PixelsUnlikeAFullRepaint() { return test::PixelsUnlikeAFullRepaint(*engine, *backend); }
     void Push(SDL_Event e) { SDL_PushEvent(&e); }
     SDL_Event Mouse(Uint32 type, float x, float y, Uint32 which = 0) {
         SDL_Event e{};

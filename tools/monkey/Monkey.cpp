@@ -10,6 +10,9 @@
 #include "platform/Engine.h"
 #include "platform/UI.h"
 #include "platform/headless/HeadlessBackend.h"
+#ifdef MOONBROOK_HAVE_SDL
+#include "platform/sdl/SdlBackend.h"
+#endif
 #include "scene/GameScene.h"
 
 #include <algorithm>
@@ -171,10 +174,31 @@ MonkeyResult RunMonkey(const MonkeyOptions& o) {
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
     {
-        Engine engine(std::make_unique<HeadlessBackend>(),
-                      std::make_unique<ManualClock>(DateTime{2030, 1, 1, 12, 0, 0}), o.seed);
-        engine.resources().SetAssetFolder(o.assets.empty() ? std::filesystem::path(MOONBROOK_SOURCE_ASSETS)
-                                                           : std::filesystem::path(o.assets));
+        const std::filesystem::path assets = o.assets.empty() ? std::filesystem::path(MOONBROOK_SOURCE_ASSETS)
+                                                              : std::filesystem::path(o.assets);
+        std::unique_ptr<Backend> backend;
+        if (o.window) {
+#ifdef MOONBROOK_HAVE_SDL
+            SdlOptions so;
+            so.assetFolder = assets;
+            std::string error;
+            backend = CreateSdlBackend(so, error);
+            if (!backend) {
+                res.ok = false;
+                res.failure = error;
+                return res;
+            }
+#else
+            res.ok = false;
+            res.failure = "this build has no window backend";
+            return res;
+#endif
+        } else {
+            backend = std::make_unique<HeadlessBackend>();
+        }
+        Engine engine(std::move(backend), std::make_unique<ManualClock>(DateTime{2030, 1, 1, 12, 0, 0}),
+                      o.seed);
+        engine.resources().SetAssetFolder(assets);
         if (!o.levels.empty()) engine.resources().SetOverride("Levels", o.levels);
         engine.app().dataFolder = dir;
         engine.settings().Open(dir);

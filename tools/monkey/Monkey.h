@@ -1,4 +1,4 @@
-// The monkey: the real game headless, fed random taps, drags, keys, popup handlers, boosts,
+// The monkey: the real game, headless or in its window, fed random taps, drags, keys, popup handlers, boosts,
 // pauses and clock jumps by a seeded generator, checking the board's invariants after every
 // settle and that the game always comes back to a state that takes input. Every action is a
 // driver line, so a failing seed prints a script that replays it.
@@ -16,6 +16,7 @@ struct MonkeyOptions {
     double gameSeconds = 60;      // how much game time to play
     std::string levels;           // level folder ("" = the shipped levels)
     std::string assets;           // asset folder ("" = the source tree's)
+    bool window = false;          // in the game's window (SDL), every frame drawn, in real time
     double maxLockedSeconds = 30; // DragBlocked may not stay set longer than this while Playing
     double maxDeafSeconds = 120;  // longest stretch with neither board, map nor a popup button to press
     double maxPopupSeconds = 180; // a popup showing this long is checked to still let the player go

@@ -1,5 +1,6 @@
-// moonbrook-monkey [--seeds N] [--first S] [--seconds T] [--levels DIR]: plays N seeds for T
-// seconds of game time each; prints one line per seed and, for a failing seed, its replay script.
+// moonbrook-monkey [--seeds N] [--first S] [--seconds T] [--levels DIR] [--window]: plays N seeds for
+// T seconds of game time each, headless or in the game's window; prints one line per seed and, for
+// a failing seed, its replay script.
 #include "Monkey.h"
 
 #include <cstdio>
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     std::uint64_t first = 1;
     double seconds = 3600;
     std::string levels;
+    bool window = false;
     for (int i = 1; i < argc; ++i) {
         auto next = [&]() -> const char* {
             if (i + 1 >= argc) {
@@ -28,9 +30,12 @@ int main(int argc, char** argv) {
             seconds = std::atof(next());
         else if (!std::strcmp(argv[i], "--levels"))
             levels = next();
+        else if (!std::strcmp(argv[i], "--window"))
+            window = true;
         else {
             std::fprintf(stderr,
-                         "usage: moonbrook-monkey [--seeds N] [--first S] [--seconds T] [--levels DIR]\n");
+                         "usage: moonbrook-monkey [--seeds N] [--first S] [--seconds T] [--levels DIR] "
+                         "[--window]\n");
             return 2;
         }
     }
@@ -40,6 +45,7 @@ int main(int argc, char** argv) {
         o.seed = first + static_cast<std::uint64_t>(k);
         o.gameSeconds = seconds;
         o.levels = levels;
+        o.window = window;
         mb::MonkeyResult r = mb::RunMonkey(o);
         std::printf("seed %llu: %s, %.0f s of game time, %ld actions, %ld settles, %d levels started, %ld "
                     "moves, %d won, %d lost; time by state:",
@@ -51,10 +57,12 @@ int main(int argc, char** argv) {
         if (!r.ok) {
             ++failed;
             // A fresh data folder, as the monkey had: stored progress would change the game.
-            std::printf("  %s\n  replay with: moonbrook --headless --seed %llu --data \"$(mktemp -d)\"%s%s "
+            // (A windowed run's frames follow the clock, so its replay is close, not exact.)
+            std::printf("  %s\n  replay with: moonbrook %s--seed %llu --data \"$(mktemp -d)\"%s%s "
                         "--script - <<'EOF'\n",
-                        r.failure.c_str(), static_cast<unsigned long long>(o.seed),
-                        levels.empty() ? "" : " --levels ", levels.c_str());
+                        r.failure.c_str(), window ? "" : "--headless ",
+                        static_cast<unsigned long long>(o.seed), levels.empty() ? "" : " --levels ",
+                        levels.c_str());
             // Every line as the monkey played it, refusals included; the last one plain when it is
             // the wait that failed, so the replay ends on the same failure.
             for (std::size_t i = 0; i < r.script.size(); ++i) {
