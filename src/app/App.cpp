@@ -1,15 +1,17 @@
 #include "app/App.h"
 
 #include "app/Driver.h"
+#include "platform/DataFiles.h"
 #include "platform/Engine.h"
+#include "platform/NumberText.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "scene/GameScene.h"
 
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -60,11 +62,14 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         } else if (a == "--seed") {
             std::string s;
             if (!value(s)) return false;
-            auto r = std::from_chars(s.data(), s.data() + s.size(), o.seed);
-            if (r.ec != std::errc() || r.ptr != s.data() + s.size()) {
-                error = "--seed needs a whole number, not '" + s + "'";
+            constexpr std::uint64_t kMost = std::numeric_limits<std::uint64_t>::max();
+            auto v = ParseWhole<std::uint64_t>(s, 0, kMost);
+            if (!v) {
+                error =
+                    "--seed needs a whole number from 0 to " + std::to_string(kMost) + ", not '" + s + "'";
                 return false;
             }
+            o.seed = *v;
             o.hasSeed = true;
         } else if (a == "--help" || a == "-h") {
             error = "";
@@ -110,6 +115,15 @@ int RunApp(int argc, char** argv) {
         std::fprintf(stderr, "moonbrook: %s\n", error.c_str());
         return 2;
     }
+    // One copy of the game per data folder, or two would write over each other's progress. Checked
+    // before any window opens.
+    std::filesystem::path data = opt.data.empty() ? DefaultDataFolder() : std::filesystem::path(opt.data);
+    FolderLock::Result owner = FolderLock::Acquire(data);
+    if (owner.busy) {
+        std::fprintf(stderr, "moonbrook: %s; close it first, or give this one another folder with --data\n",
+                     owner.why.c_str());
+        return 1;
+    }
     std::uint64_t seed =
         opt.hasSeed ? opt.seed
                     : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
@@ -142,9 +156,10 @@ int RunApp(int argc, char** argv) {
         engine.log().SetEcho([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
     engine.resources().SetAssetFolder(assets);
     if (!opt.levels.empty()) engine.resources().SetOverride("Levels", opt.levels);
-    std::filesystem::path data = opt.data.empty() ? DefaultDataFolder() : std::filesystem::path(opt.data);
+    if (!owner.lock) engine.log().Write("The data folder cannot be locked: " + owner.why);
     engine.app().dataFolder = data;
     engine.settings().Open(data);
+    if (owner.lock) engine.settings().ClearLeftovers();
     RegisterGameScene(engine);
 
     Driver driver(

@@ -12,8 +12,10 @@
 #include "platform/Render.h"
 #include "platform/UI.h"
 
-#include <charconv>
+#include "platform/NumberText.h"
+
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 namespace mb {
@@ -28,22 +30,21 @@ std::vector<std::string> Words(const std::string& line) {
     return out;
 }
 
+// What one line may ask for: enough for any test or replay, never hours of frames or a deep stack.
+constexpr long kMaxFrames = 216000; // an hour of game at 60 frames a second
+constexpr double kMaxSeconds = 3600;
+constexpr int kMaxTryDepth = 8;
+
 template <class T> bool ParseNumber(const std::string& s, T& out) {
-    const char* b = s.data();
-    const char* e = b + s.size();
-    if (b != e && *b == '+') ++b;
-    auto r = std::from_chars(b, e, out);
-    return r.ec == std::errc() && r.ptr == e;
+    auto v = ParseWhole<T>(s, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
+    if (v) out = *v;
+    return v.has_value();
 }
 
 bool ParseSeconds(const std::string& s, double& out) {
-    try {
-        std::size_t used = 0;
-        out = std::stod(s, &used);
-        return used == s.size() && std::isfinite(out) && out >= 0;
-    } catch (...) {
-        return false;
-    }
+    auto v = ParseReal(s, 0, kMaxSeconds);
+    if (v) out = *v;
+    return v.has_value();
 }
 
 std::string Escape(const std::string& s) {
@@ -81,12 +82,23 @@ std::string Escape(const std::string& s) {
     return out;
 }
 
-std::string Number(double v) {
+} // namespace
+
+std::string JsonNumber(double v) {
+    // JSON has no NaN or infinity; a stored value can hold them, so they are written as strings.
+    if (std::isnan(v)) return "\"NaN\"";
+    if (std::isinf(v)) return v > 0 ? "\"Infinity\"" : "\"-Infinity\"";
     if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15)
         return std::to_string(static_cast<long long>(v));
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.6g", v);
     return buf;
+}
+
+namespace {
+
+std::string Number(double v) {
+    return JsonNumber(v);
 }
 
 template <class List, class F> std::string JsonArray(const List& list, F&& f) {
@@ -225,7 +237,14 @@ std::optional<std::string> Driver::Execute(const std::string& line) {
     if (cmd == "try") {
         // A recorded session replays lines the game refused then; their refusal is part of it.
         if (w.size() < 2) return "try: expected 'try COMMAND'";
-        if (w[1] == "board") return "try: a board cannot be tried";
+        // Counted before anything runs: a refusal of the depth itself is not the inner line's.
+        std::size_t depth = 0;
+        while (depth < w.size() && w[depth] == "try")
+            ++depth;
+        if (depth > static_cast<std::size_t>(kMaxTryDepth))
+            return "try: nested " + std::to_string(depth) + " deep; at most " + std::to_string(kMaxTryDepth);
+        if (depth == w.size()) return "try: expected 'try COMMAND'";
+        if (w[depth] == "board") return "try: a board cannot be tried";
         std::string rest = line.substr(line.find("try") + 3);
         (void)Execute(rest);
         return std::nullopt;
@@ -245,26 +264,23 @@ std::optional<std::string> Driver::Execute(const std::string& line) {
                 if (!ParseNumber(w[4], v) || w.size() != 5) return "pref set: not a 32-bit integer: " + value;
                 st.SetInt(w[2], v);
             } else if (w[3] == "float") {
-                float v = 0;
-                try {
-                    std::size_t used = 0;
-                    v = std::stof(w[4], &used);
-                    if (used != w[4].size() || w.size() != 5) throw std::invalid_argument("x");
-                } catch (...) {
-                    return "pref set: not a number: " + value;
-                }
-                st.SetFloat(w[2], v);
+                // nan and inf are let through: a damaged store holds them, and tests make one.
+                auto v = ParseStoredFloat(w[4]);
+                if (!v || w.size() != 5) return "pref set: not a 32-bit float: " + value;
+                st.SetFloat(w[2], *v);
             } else if (w[3] == "string") {
                 st.SetString(w[2], value);
             } else {
                 return "pref set: the type must be int, float or string";
             }
-            st.Flush();
+            if (!st.Flush())
+                return "pref set: " + w[2] + " is set in memory but not stored: " + st.LastError();
             return std::nullopt;
         }
         if (w.size() == 3 && w[1] == "del") {
             st.DeleteKey(w[2]);
-            st.Flush();
+            if (!st.Flush())
+                return "pref del: " + w[2] + " is deleted in memory but not on disk: " + st.LastError();
             return std::nullopt;
         }
         return "pref: expected 'pref set KEY int|float|string VALUE' or 'pref del KEY'";
@@ -278,23 +294,31 @@ std::optional<std::string> Driver::Execute(const std::string& line) {
             manual->Set(*t);
             return std::nullopt;
         }
-        double s = 0;
-        if (w.size() == 2 && w[1].size() > 1 && w[1][0] == '+' && ParseSeconds(w[1].substr(1), s)) {
-            manual->Advance(s);
+        if (w.size() == 2 && w[1].size() > 1 && w[1][0] == '+') {
+            // The clock's text form ends with year 9999; a step past it would have no text to read.
+            const DateTime last = DateTime::Last();
+            const double room = static_cast<double>(last.ToSeconds() - manual->Now().ToSeconds());
+            auto s = ParseReal(w[1].substr(1), 0, room);
+            if (!s)
+                return "clock +SECONDS: expected " + RangeText(0.0, room) + " (the clock stops at " +
+                       last.ToString() + ")";
+            manual->Advance(*s);
             return std::nullopt;
         }
         return "clock: expected 'clock set MM/dd/yyyy HH:mm:ss' or 'clock +SECONDS'";
     }
     if (cmd == "frames") {
         long n = 0;
-        if (w.size() != 2 || !ParseNumber(w[1], n) || n < 0) return "frames: expected a count";
+        if (w.size() != 2 || !ParseNumber(w[1], n) || n < 0 || n > kMaxFrames)
+            return "frames: expected " + RangeText(0LL, static_cast<long long>(kMaxFrames));
         for (long i = 0; i < n && !engine_.app().quitRequested(); ++i)
             if (!Frame()) return "frames: the frame budget was used up";
         return std::nullopt;
     }
     if (cmd == "wait") {
         double s = 0;
-        if (w.size() != 2 || !ParseSeconds(w[1], s)) return "wait: expected seconds";
+        if (w.size() != 2 || !ParseSeconds(w[1], s))
+            return "wait: expected seconds, " + RangeText(0.0, kMaxSeconds);
         double end = engine_.time().unscaledTime + s;
         while (engine_.time().unscaledTime + 1e-9 < end && !engine_.app().quitRequested())
             if (!Frame()) return "wait: the frame budget was used up";
@@ -303,7 +327,7 @@ std::optional<std::string> Driver::Execute(const std::string& line) {
     if (cmd == "state") {
         double s = 30;
         if (w.size() < 2 || w.size() > 3 || (w.size() == 3 && !ParseSeconds(w[2], s)))
-            return "state: expected a state name and optional seconds";
+            return "state: expected a state name and optional seconds, " + RangeText(0.0, kMaxSeconds);
         auto target = GameStateFromName(w[1]);
         if (!target) return "state: unknown state " + w[1];
         return RunUntil([&] { return LevelManager::THIS && LevelManager::THIS->gameStatus() == *target; }, s,
@@ -312,7 +336,7 @@ std::optional<std::string> Driver::Execute(const std::string& line) {
     if (cmd == "settle") {
         double s = 30;
         if (w.size() > 2 || (w.size() == 2 && !ParseSeconds(w[1], s)))
-            return "settle: expected optional seconds";
+            return "settle: expected optional seconds, " + RangeText(0.0, kMaxSeconds);
         if (auto err = RunUntil([&] { return BoardIsStill(engine_); }, s, "the board to settle"))
             return *err + " (" + WhatMoves(engine_) + ")";
         return std::nullopt;

@@ -84,5 +84,8 @@ bool BoardIsStill(Engine& engine);
 void TapAt(Engine& engine, Vector2 screen);
 // What keeps the board from being still ("" when it is).
 std::string WhatMoves(Engine& engine);
+// A number as the dump writes it: whole numbers without a point, NaN and infinities as the
+// strings "NaN", "Infinity" and "-Infinity" (JSON has no such numbers).
+std::string JsonNumber(double v);
 
 } // namespace mb

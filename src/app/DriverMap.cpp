@@ -10,6 +10,7 @@
 #include "platform/Render.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -25,6 +26,7 @@ bool Tappable(Vector2 p, Vector2 screen) {
 }
 
 std::string Num(float v) {
+    if (!std::isfinite(v)) return JsonNumber(static_cast<double>(v));
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.4g", static_cast<double>(v));
     return buf;

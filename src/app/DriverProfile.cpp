@@ -37,9 +37,7 @@ void InstallProfileCommands(Driver& d, Engine&) {
     d.extraDumpMembers["lifes"] = [](Engine&) { return std::to_string(InitScript::lifes()); };
     d.extraDumpMembers["gems"] = [](Engine&) { return std::to_string(InitScript::Gems); };
     d.extraDumpMembers["restLifeTimer"] = [](Engine&) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.6g", static_cast<double>(InitScript::RestLifeTimer));
-        return std::string(buf);
+        return JsonNumber(static_cast<double>(InitScript::RestLifeTimer));
     };
     d.extraDumpMembers["dateOfExit"] = [](Engine&) { return Quoted(InitScript::DateOfExit); };
     // The text of every life countdown that is showing, in creation order.

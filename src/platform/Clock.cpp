@@ -1,5 +1,6 @@
 #include "platform/Clock.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -125,17 +126,35 @@ DateTime SystemClock::Now() const {
 ManualClock::ManualClock(DateTime start) : start_(start) {}
 
 DateTime ManualClock::Now() const {
-    return start_.AddSeconds(FloorDiv(elapsedNanos_, 1'000'000'000));
+    return start_.AddSeconds(elapsedSeconds_);
 }
 
 void ManualClock::Set(DateTime t) {
     start_ = t;
+    elapsedSeconds_ = 0;
     elapsedNanos_ = 0;
 }
 
 void ManualClock::Advance(double seconds) {
+    if (!std::isfinite(seconds)) return;
+    const std::int64_t first = DateTime::First().ToSeconds() - start_.ToSeconds();
+    const std::int64_t last = DateTime::Last().ToSeconds() - start_.ToSeconds();
+    // Beyond the whole span the clock is pinned anyway; this keeps every sum below in range.
+    const double span = static_cast<double>(last - first);
+    seconds = std::clamp(seconds, -span, span);
+    const double whole = std::trunc(seconds);
     // Whole nanoseconds, not a running double: a sum of 1/60 steps must not fall just short of 1 s.
-    elapsedNanos_ += std::llround(seconds * 1e9);
+    const std::int64_t nanos = elapsedNanos_ + std::llround((seconds - whole) * 1e9);
+    constexpr std::int64_t kNanos = 1'000'000'000;
+    elapsedSeconds_ += static_cast<std::int64_t>(whole) + FloorDiv(nanos, kNanos);
+    elapsedNanos_ = nanos - FloorDiv(nanos, kNanos) * kNanos;
+    if (elapsedSeconds_ > last) {
+        elapsedSeconds_ = last;
+        elapsedNanos_ = 0;
+    } else if (elapsedSeconds_ < first) {
+        elapsedSeconds_ = first;
+        elapsedNanos_ = 0;
+    }
 }
 
 } // namespace mb

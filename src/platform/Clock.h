@@ -22,6 +22,9 @@ struct DateTime {
     std::int64_t ToSeconds() const;
     static DateTime FromSeconds(std::int64_t seconds);
     DateTime AddSeconds(std::int64_t s) const;
+    // The first and last moments the text form can hold: 01/01/0001 00:00:00, 12/31/9999 23:59:59.
+    static constexpr DateTime First() { return {1, 1, 1, 0, 0, 0}; }
+    static constexpr DateTime Last() { return {9999, 12, 31, 23, 59, 59}; }
 
     auto operator<=>(const DateTime&) const = default;
 };
@@ -46,11 +49,14 @@ public:
     DateTime Now() const override;
     // Jumps to t and forgets any fraction of a second advanced before.
     void Set(DateTime t);
-    // Keeps fractions: sixty frames of 1/60 s make exactly one second.
+    // Keeps fractions: sixty frames of 1/60 s make exactly one second. Stops at First() and Last(),
+    // so no step, however large, wraps the clock or overflows; a step that is not finite is ignored.
     void Advance(double seconds);
 
 private:
     DateTime start_;
+    // Whole seconds since start_ and the nanoseconds beyond them (0 to 999999999).
+    std::int64_t elapsedSeconds_ = 0;
     std::int64_t elapsedNanos_ = 0;
 };
 

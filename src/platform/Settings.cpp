@@ -1,5 +1,7 @@
 #include "platform/Settings.h"
 
+#include "platform/DataFiles.h"
+
 #include <bit>
 #include <cerrno>
 #include <charconv>
@@ -11,11 +13,6 @@
 #include <string_view>
 #include <vector>
 
-#include <fcntl.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace mb {
 
 namespace fs = std::filesystem;
@@ -25,10 +22,6 @@ namespace {
 constexpr std::string_view kHeader = "moonbrook-settings 1";
 constexpr std::string_view kEnd = "end ";
 constexpr const char* kFileName = "settings.txt";
-
-std::string ErrnoText(int err) {
-    return std::strerror(err);
-}
 
 // ---- text form -------------------------------------------------------------------------------
 // One entry per line: "<kind> <key> <value>". Keys and strings are percent-escaped so that every
@@ -233,99 +226,13 @@ bool Deserialize(std::string_view text, std::map<std::string, SettingsStore::Val
     return true;
 }
 
-// ---- files -----------------------------------------------------------------------------------
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    // Closes now so that a failing close (lost delayed write) can be reported.
-    int Close() {
-        const int r = ::close(fd_);
-        fd_ = -1;
-        return r;
-    }
-
-private:
-    int fd_;
-};
-
-// Reads the file whole; returns false with `why` for anything but a readable regular file.
-bool ReadWhole(const fs::path& file, std::string& text, bool& missing, std::string& why) {
-    missing = false;
-    // O_NONBLOCK so that a pipe left in the file's place cannot hang start-up.
-    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (fd.get() < 0) {
-        missing = errno == ENOENT;
-        why = ErrnoText(errno);
-        return false;
-    }
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) {
-        why = ErrnoText(errno);
-        return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        why = S_ISDIR(st.st_mode) ? "a directory" : "not a regular file";
-        return false;
-    }
-    text.clear();
-    char buf[8192];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            why = ErrnoText(errno);
-            return false;
-        }
-        if (n == 0) break;
-        text.append(buf, static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-bool WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-// Renames `from` to `to` only when `to` does not exist, atomically where the file system allows.
-int RenameNoReplace(const fs::path& from, const fs::path& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS) return errno;
-    std::error_code ec;
-    if (fs::exists(fs::symlink_status(to, ec))) return EEXIST;
-    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-}
-
 } // namespace
 
 fs::path DefaultDataFolder() {
     // XDG asks to ignore a relative XDG_DATA_HOME.
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())
         return fs::path(xdg) / "moonbrook";
-    fs::path home;
-    if (const char* h = std::getenv("HOME"); h && *h) {
-        home = h;
-    } else {
-        std::vector<char> buf(16384);
-        passwd pw{};
-        passwd* found = nullptr;
-        if (::getpwuid_r(::getuid(), &pw, buf.data(), buf.size(), &found) == 0 && found && found->pw_dir)
-            home = found->pw_dir;
-    }
+    const fs::path home = HomeFolder();
     return home / ".local" / "share" / "moonbrook";
 }
 
@@ -345,42 +252,71 @@ void SettingsStore::Report(const std::string& line) {
 
 bool SettingsStore::Open(const fs::path& folder) {
     entries_.clear();
+    keepFile_ = false;
+    lastError_.clear();
     file_ = (folder.empty() ? fs::path(".") : folder) / kFileName;
     std::error_code ec;
     fs::create_directories(file_.parent_path(), ec);
     if (ec) {
-        Report("Stored settings: cannot create the folder " + file_.parent_path().string() + " (" +
-               ec.message() + "); the settings stay in memory.");
+        lastError_ = "cannot create the folder " + file_.parent_path().string() + " (" + ec.message() + ")";
+        Report("Stored settings: " + lastError_ + "; the settings stay in memory.");
         return false;
     }
 
-    std::string text, why;
-    bool missing = false;
-    if (ReadWhole(file_, text, missing, why)) {
-        if (Deserialize(text, entries_, why)) return true;
-        entries_.clear();
-    } else if (missing) {
+    FileRead read = ReadWholeFile(file_);
+    std::string why = read.why;
+    switch (read.outcome) {
+    case FileRead::Outcome::Missing:
         return true; // first launch: an empty store
+    case FileRead::Outcome::Read:
+        if (Deserialize(read.text, entries_, why)) return true;
+        entries_.clear();
+        break;
+    case FileRead::Outcome::Damaged:
+        break;
+    case FileRead::Outcome::Unreadable:
+        // Nothing says the file is bad: it may read fine once the reason is gone, so it is neither
+        // set aside nor written over.
+        keepFile_ = true;
+        lastError_ =
+            file_.string() + " could not be read at start-up (" + why + "), so it is not written over";
+        Report("Stored settings file " + file_.string() + " cannot be read (" + why +
+               "); the game runs on the values in memory and leaves the file as it is.");
+        return false;
     }
 
     // Never discard a store we could not read: keep it under a fresh name for a developer to see.
     const std::string base = file_.string() + ".broken-";
     for (int n = 1; n < 100000; ++n) {
         const fs::path aside = base + std::to_string(n);
-        const int err = RenameNoReplace(file_, aside);
+        const int err = RenameWithoutReplacing(file_, aside);
         if (err == EEXIST || err == ENOTEMPTY) continue;
         if (err == 0) {
             Report("Stored settings file " + file_.string() + " could not be read (" + why +
                    "); kept it as " + aside.string() + " and started empty.");
         } else {
             Report("Stored settings file " + file_.string() + " could not be read (" + why +
-                   ") nor be renamed to " + aside.string() + " (" + ErrnoText(err) + "); started empty.");
+                   ") nor be renamed to " + aside.string() + " (" + SystemErrorText(err) +
+                   "); started empty.");
         }
         return false;
     }
     Report("Stored settings file " + file_.string() + " could not be read (" + why + ") nor be renamed to " +
            base + "N (every name taken); started empty.");
     return false;
+}
+
+void SettingsStore::ClearLeftovers() {
+    if (file_.empty()) return;
+    const std::string prefix = TemporaryNamePrefix(file_);
+    // Earlier versions flushed through one fixed name.
+    const std::string fixed = file_.filename().string() + ".new";
+    std::error_code ec;
+    for (fs::directory_iterator it(file_.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code gone;
+        if (name == fixed || name.starts_with(prefix)) fs::remove(it->path(), gone);
+    }
 }
 
 std::int32_t SettingsStore::GetInt(const std::string& key, std::int32_t def) const {
@@ -424,26 +360,15 @@ void SettingsStore::DeleteAll() {
 
 bool SettingsStore::Flush() {
     if (file_.empty()) return true;
-    const std::string text = Serialize(entries_);
-    const fs::path next = file_.string() + ".new";
-    const auto fail = [&](const char* step, int err, bool created) {
-        if (created) ::unlink(next.c_str());
-        Report("Stored settings could not be written to " + file_.string() + " (" + step + ": " +
-               ErrnoText(err) + "); the values are kept in memory.");
+    if (keepFile_) return false; // lastError_ says why, and Open logged it once
+    std::string why;
+    if (!ReplaceFileDurably(file_, Serialize(entries_), why)) {
+        lastError_ = "cannot write " + file_.string() + " (" + why + ")";
+        Report("Stored settings could not be written to " + file_.string() + " (" + why +
+               "); the values are kept in memory.");
         return false;
-    };
-
-    FileDescriptor fd(::open(next.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (fd.get() < 0) return fail("create", errno, false);
-    if (!WriteAll(fd.get(), text)) return fail("write", errno, true);
-    if (::fsync(fd.get()) != 0) return fail("fsync", errno, true);
-    if (fd.Close() != 0) return fail("close", errno, true);
-    if (::rename(next.c_str(), file_.c_str()) != 0) return fail("rename", errno, true);
-
-    // The rename itself is durable only once the folder's entry is on disk.
-    FileDescriptor dir(::open(file_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() < 0) return fail("open folder", errno, false);
-    if (::fsync(dir.get()) != 0 && errno != EINVAL) return fail("fsync folder", errno, false);
+    }
+    lastError_.clear();
     return true;
 }
 

@@ -30,10 +30,16 @@ public:
     explicit SettingsStore(Log* log = nullptr);
 
     // Creates `folder` if missing and reads "settings.txt" there once, replacing what is in memory.
-    // A file that cannot be read or parsed is renamed aside ("settings.txt.broken-N", never over an
-    // earlier one), one log line names both paths, and the store starts empty: returns false then,
-    // and also when the folder cannot be created (later flushes then report their failure).
+    // A damaged file (one that does not parse, or is no file at all) is renamed aside
+    // ("settings.txt.broken-N", never over an earlier one), one log line names both paths, and
+    // the store starts empty. A file that is there but cannot be read now (permission, I/O
+    // error, no file handles) is not damaged: one log line says why, the store starts empty in
+    // memory, and every later Flush refuses to write over the file. False in both cases, and when
+    // the folder cannot be created (later flushes then report their failure).
     bool Open(const std::filesystem::path& folder);
+    // Removes the temporary files of flushes that a kill cut short. Only the folder's owner (the
+    // process holding its FolderLock) may call it: another writer's file in progress looks the same.
+    void ClearLeftovers();
 
     // A missing key, or one holding another kind, reads as `def`.
     std::int32_t GetInt(const std::string& key, std::int32_t def = 0) const;
@@ -47,10 +53,13 @@ public:
     void DeleteKey(const std::string& key);
     void DeleteAll();
 
-    // Writes a new file beside the old one, fsyncs it, renames it over the old one and fsyncs the
-    // folder: after a crash at any moment the file holds either the old or the new store. Logs and
-    // returns false when it cannot write (the values stay in memory). Succeeds at once before Open().
+    // Writes a new file of its own beside the old one, fsyncs it, renames it over the old one and
+    // fsyncs the folder: after a crash at any moment the file holds either the old or the new
+    // store. Logs and returns false when it cannot write (the values stay in memory), and returns
+    // false without a line while the file is kept as Open found it. Succeeds at once before Open().
     bool Flush();
+    // Why the last Flush (or Open) failed; empty after a good one.
+    const std::string& LastError() const { return lastError_; }
 
     // Sorted by key.
     // The file's text form, for tools and the fuzz targets: Parse fails with a reason on any
@@ -67,6 +76,8 @@ private:
     Log* log_ = nullptr;
     std::map<std::string, Value> entries_;
     std::filesystem::path file_;
+    bool keepFile_ = false;
+    std::string lastError_;
 };
 
 } // namespace mb

@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(Cuts, DamagedLevelFile, testing::ValuesIn(kLevelCuts),
 // ---------------------------------------------------------------------------------------------
 // A stored-settings file that cannot be read at start-up.
 
-enum class Damage { Content, Directory, Unreadable, SymlinkLoop };
+enum class Damage { Content, Directory, SymlinkLoop };
 
 struct StoreDamage {
     const char* name;
@@ -203,7 +203,6 @@ const StoreDamage kStoreDamages[] = {
     {"SomeOtherTextFile", Damage::Content,
      [](const std::string&) { return std::string("Gems=99999\nLifes=99\n"); }},
     {"DirectoryInItsPlace", Damage::Directory, nullptr},
-    {"NoReadPermission", Damage::Unreadable, nullptr},
     {"LinkToItself", Damage::SymlinkLoop, nullptr},
 };
 
@@ -219,7 +218,6 @@ protected:
 
 TEST_P(DamagedSettingsFile, IsKeptAsideWithOneLineAndTheGameStartsAfresh) {
     const StoreDamage& c = GetParam();
-    if (c.damage == Damage::Unreadable && ::geteuid() == 0) GTEST_SKIP() << "root reads any file";
     WriteLevel(1, kLevel);
     // The good file, as the game itself wrote it on its way out.
     Run(ProgressPrefs() + "frames 2");
@@ -237,9 +235,6 @@ TEST_P(DamagedSettingsFile, IsKeptAsideWithOneLineAndTheGameStartsAfresh) {
     case Damage::Directory:
         fs::remove(StoreFile());
         fs::create_directories(StoreFile() / "old");
-        break;
-    case Damage::Unreadable:
-        fs::permissions(StoreFile(), fs::perms::none);
         break;
     case Damage::SymlinkLoop:
         fs::remove(StoreFile());
@@ -263,9 +258,6 @@ TEST_P(DamagedSettingsFile, IsKeptAsideWithOneLineAndTheGameStartsAfresh) {
         break;
     case Damage::Directory:
         EXPECT_TRUE(fs::is_directory(Aside(1) / "old"));
-        break;
-    case Damage::Unreadable:
-        EXPECT_EQ(fs::status(Aside(1)).permissions() & fs::perms::all, fs::perms::none);
         break;
     case Damage::SymlinkLoop:
         EXPECT_TRUE(fs::is_symlink(fs::symlink_status(Aside(1))));
@@ -301,6 +293,79 @@ TEST_P(DamagedSettingsFile, IsKeptAsideWithOneLineAndTheGameStartsAfresh) {
 
 INSTANTIATE_TEST_SUITE_P(Damages, DamagedSettingsFile, testing::ValuesIn(kStoreDamages),
                          [](const testing::TestParamInfo<StoreDamage>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// ---------------------------------------------------------------------------------------------
+// A stored-settings file that is there but cannot be read now is no damage: the player's profile
+// must come back once the reason is gone.
+
+enum class Unreadable { NoPermission, IoError };
+
+struct UnreadableStore {
+    const char* name;
+    Unreadable why;
+};
+
+const UnreadableStore kUnreadableStores[] = {{"NoReadPermission", Unreadable::NoPermission},
+                                             {"InputOutputError", Unreadable::IoError}};
+
+void PrintTo(const UnreadableStore& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UnreadableSettingsFile : public GameFixture, public testing::WithParamInterface<UnreadableStore> {};
+
+TEST_P(UnreadableSettingsFile, IsLeftAsItIsWhileTheGameRunsOnValuesInMemory) {
+    const UnreadableStore& c = GetParam();
+    if (c.why == Unreadable::NoPermission && ::geteuid() == 0) GTEST_SKIP() << "root reads any file";
+    WriteLevel(1, kLevel);
+    Run(ProgressPrefs() + "frames 2");
+    Make(1);
+    const fs::path store = dataDir / "settings.txt";
+    const std::string good = ReadBytes(store);
+    engine.reset();
+    if (c.why == Unreadable::NoPermission) {
+        fs::permissions(store, fs::perms::none);
+    } else {
+        // Reading this process's memory at address 0 fails with EIO, a real I/O error.
+        fs::rename(store, dataDir / "good");
+        fs::create_symlink("/proc/self/mem", store);
+    }
+
+    Make(1);
+    Run("frames 2");
+    const std::vector<std::string> log = engine->log().All();
+    ASSERT_EQ(CountLines(log, "Stored settings"), 1) << Joined(log);
+    EXPECT_EQ(CountLines(log, store.string() + " cannot be read"), 1) << Joined(log);
+    // The session plays on what it has in memory: a first launch's values.
+    EXPECT_EQ(InitScript::Gems, 20);
+    Run("select 1\nui MenuPlay Play\nstate Playing 10");
+    // A value the driver sets is not stored, and the line says so.
+    const auto refused = TryRun("pref set Gems int 99");
+    ASSERT_TRUE(refused);
+    EXPECT_NE(refused->find("not stored"), std::string::npos) << *refused;
+    engine.reset(); // the way out writes lives and the moment of exit: not over this file
+
+    for (const auto& entry : fs::directory_iterator(dataDir))
+        EXPECT_EQ(entry.path().filename().string().find("broken"), std::string::npos) << entry.path();
+    if (c.why == Unreadable::IoError) {
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(store)));
+        fs::remove(store);
+        fs::rename(dataDir / "good", store);
+    } else {
+        fs::permissions(store, fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(ReadBytes(store), good);
+    }
+    // Once the file reads again, the player's own profile is back.
+    Make(1);
+    Run("frames 2");
+    for (const auto& [key, value] : kProgress)
+        EXPECT_EQ(engine->settings().GetInt(key, -1), value) << key;
+}
+
+INSTANTIATE_TEST_SUITE_P(Reasons, UnreadableSettingsFile, testing::ValuesIn(kUnreadableStores),
+                         [](const testing::TestParamInfo<UnreadableStore>& info) {
                              return std::string(info.param.name);
                          });
 

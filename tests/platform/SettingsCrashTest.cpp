@@ -126,7 +126,12 @@ TEST(SettingsCrash, KillingTheWriterAtAnyMomentNeverLosesAFlushedStore) {
         while (::read(fds[0], &value, sizeof value) == static_cast<ssize_t>(sizeof value))
             lastReported = std::max(lastReported, value);
         ::close(fds[0]);
-        if (fs::exists(folder / "settings.txt.new")) ++killedMidWrite;
+        std::error_code none; // the first writer may be killed before it made the folder
+        for (const auto& entry : fs::directory_iterator(folder, none))
+            if (entry.path().filename().string().starts_with("settings.txt.new-")) {
+                ++killedMidWrite;
+                fs::remove(entry.path()); // as the next owner of the folder would
+            }
 
         SettingsStore store;
         ASSERT_TRUE(store.Open(folder)) << "after kill " << kills;

@@ -1,5 +1,7 @@
 #include "platform/Settings.h"
 
+#include "support/ResourceLimits.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -185,7 +187,8 @@ TEST_F(SettingsStoreTest, OpenCreatesTheFolderAndWritesNothingUntilFlush) {
     store.SetInt("Gems", 20);
     ASSERT_TRUE(store.Flush());
     EXPECT_TRUE(fs::is_regular_file(store.File()));
-    EXPECT_FALSE(fs::exists(nested / "settings.txt.new"));
+    for (const auto& entry : fs::directory_iterator(nested))
+        EXPECT_EQ(entry.path().filename(), "settings.txt");
     EXPECT_TRUE(log_.All().empty());
 }
 
@@ -242,7 +245,7 @@ const std::string kGood = "moonbrook-settings 1\n"
                           "f RestLifeTimer 959.5\n"
                           "end 3\n";
 
-enum class Damage { Content, Directory, Fifo, Unreadable };
+enum class Damage { Content, Directory, Fifo };
 
 struct DamageCase {
     const char* name;
@@ -297,14 +300,12 @@ const DamageCase kDamages[] = {
     {"WindowsLineEnds", Damage::Content, "moonbrook-settings 1\r\ni Gems 20\r\nend 1\r\n"},
     {"Directory", Damage::Directory, ""},
     {"Fifo", Damage::Fifo, ""},
-    {"Unreadable", Damage::Unreadable, kGood},
 };
 
 class DamagedStoreTest : public SettingsStoreTest, public testing::WithParamInterface<DamageCase> {};
 
 TEST_P(DamagedStoreTest, IsKeptAsideReportedAndReplacedByAnEmptyStore) {
     const DamageCase& c = GetParam();
-    if (c.damage == Damage::Unreadable && ::geteuid() == 0) GTEST_SKIP() << "root reads any file";
     fs::create_directories(Folder());
     switch (c.damage) {
     case Damage::Content:
@@ -316,10 +317,6 @@ TEST_P(DamagedStoreTest, IsKeptAsideReportedAndReplacedByAnEmptyStore) {
         break;
     case Damage::Fifo:
         ASSERT_EQ(::mkfifo(StoreFile().c_str(), 0600), 0);
-        break;
-    case Damage::Unreadable:
-        WriteBytes(StoreFile(), c.content);
-        fs::permissions(StoreFile(), fs::perms::none);
         break;
     }
 
@@ -369,6 +366,91 @@ TEST_F(SettingsStoreTest, AStoreKeptAsideNeverReplacesAnEarlierOne) {
     EXPECT_NE(log_.All()[0].find("settings.txt.broken-3"), std::string::npos);
 }
 
+// A store that is there but cannot be read just now is no damaged store: nothing may set it aside
+// or write over it, or one bad moment would cost the player their whole profile.
+enum class Unreadable { NoPermission, IoError, NoFileHandles };
+
+struct UnreadableCase {
+    const char* name;
+    Unreadable why;
+};
+
+void PrintTo(const UnreadableCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const UnreadableCase kUnreadables[] = {
+    {"NoPermission", Unreadable::NoPermission},
+    {"IoError", Unreadable::IoError},
+    {"NoFileHandles", Unreadable::NoFileHandles},
+};
+
+class UnreadableStoreTest : public SettingsStoreTest, public testing::WithParamInterface<UnreadableCase> {};
+
+TEST_P(UnreadableStoreTest, IsReportedOnceAndNeverSetAsideNorWrittenOver) {
+    const UnreadableCase& c = GetParam();
+    if (c.why == Unreadable::NoPermission && ::geteuid() == 0) GTEST_SKIP() << "root reads any file";
+    fs::create_directories(Folder());
+    WriteBytes(StoreFile(), kGood);
+    std::optional<test::ScopedNoFileHandles> noHandles;
+    switch (c.why) {
+    case Unreadable::NoPermission:
+        fs::permissions(StoreFile(), fs::perms::none);
+        break;
+    case Unreadable::IoError:
+        // Reading this process's own memory at address 0 fails with EIO: a real I/O error.
+        fs::rename(StoreFile(), Folder() / "good");
+        fs::create_symlink("/proc/self/mem", StoreFile());
+        break;
+    case Unreadable::NoFileHandles:
+        break;
+    }
+    const std::string before = fs::is_symlink(StoreFile()) ? "" : ReadBytes(StoreFile());
+
+    SettingsStore store(&log_);
+    {
+        if (c.why == Unreadable::NoFileHandles) noHandles.emplace();
+        EXPECT_FALSE(store.Open(Folder()));
+        noHandles.reset();
+    }
+    EXPECT_TRUE(store.Entries().empty());
+    const auto lines = log_.TakeNew();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(StoreFile().string() + " cannot be read"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("runs on the values in memory"), std::string::npos) << lines[0];
+
+    // The game plays on with values in memory; a flush says it did not store them.
+    store.SetInt("Gems", 1);
+    EXPECT_EQ(store.GetInt("Gems"), 1);
+    EXPECT_FALSE(store.Flush());
+    EXPECT_NE(store.LastError().find("not written over"), std::string::npos) << store.LastError();
+    EXPECT_TRUE(log_.TakeNew().empty());
+
+    for (const auto& entry : fs::directory_iterator(Folder()))
+        EXPECT_EQ(entry.path().filename().string().find("broken"), std::string::npos) << entry.path();
+    if (c.why == Unreadable::IoError) {
+        EXPECT_TRUE(fs::is_symlink(StoreFile()));
+        return;
+    }
+    fs::permissions(StoreFile(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(ReadBytes(StoreFile()), before);
+    // Once the reason is gone the store reads as it always did.
+    SettingsStore later(&log_);
+    ASSERT_TRUE(later.Open(Folder()));
+    EXPECT_EQ(later.GetInt("Gems"), 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnreadableStoreTest, testing::ValuesIn(kUnreadables),
+                         [](const testing::TestParamInfo<UnreadableCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// No temporary file of a flush is left behind, whichever way it ended.
+void ExpectNoTemporaryFiles(const fs::path& folder) {
+    for (const auto& entry : fs::directory_iterator(folder))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("settings.txt.new")) << entry.path();
+}
+
 TEST_F(SettingsStoreTest, AFailedFlushIsReportedAndLeavesTheOldStore) {
     SettingsStore store(&log_);
     ASSERT_TRUE(store.Open(Folder()));
@@ -376,27 +458,66 @@ TEST_F(SettingsStoreTest, AFailedFlushIsReportedAndLeavesTheOldStore) {
     ASSERT_TRUE(store.Flush());
     const std::string before = ReadBytes(StoreFile());
 
-    // A directory where the new file must go: the write cannot start.
-    fs::create_directories(Folder() / "settings.txt.new" / "x");
+    // The disk is full: the new file cannot be written whole.
     store.SetInt("Gems", 5);
-    EXPECT_FALSE(store.Flush());
-    EXPECT_EQ(log_.TakeNew().size(), 1u);
+    {
+        test::ScopedFileSizeLimit full(8);
+        EXPECT_FALSE(store.Flush());
+    }
+    ASSERT_EQ(log_.TakeNew().size(), 1u);
+    EXPECT_NE(store.LastError().find("write"), std::string::npos) << store.LastError();
     EXPECT_EQ(ReadBytes(StoreFile()), before);
     EXPECT_EQ(store.GetInt("Gems"), 5);
-    fs::remove_all(Folder() / "settings.txt.new");
+    ExpectNoTemporaryFiles(Folder());
+
+    // No file handle left: the write cannot start.
+    {
+        test::ScopedNoFileHandles none;
+        EXPECT_FALSE(store.Flush());
+    }
+    EXPECT_EQ(log_.TakeNew().size(), 1u);
+    EXPECT_NE(store.LastError().find("create"), std::string::npos) << store.LastError();
+    EXPECT_EQ(ReadBytes(StoreFile()), before);
 
     // A non-empty directory in the store's place: the rename fails and the new file is cleaned up.
     fs::rename(StoreFile(), Folder() / "old");
     fs::create_directories(StoreFile() / "x");
     EXPECT_FALSE(store.Flush());
     EXPECT_EQ(log_.TakeNew().size(), 1u);
-    EXPECT_FALSE(fs::exists(Folder() / "settings.txt.new"));
+    ExpectNoTemporaryFiles(Folder());
     fs::remove_all(StoreFile());
 
     EXPECT_TRUE(store.Flush());
+    EXPECT_TRUE(store.LastError().empty());
     SettingsStore reread;
     ASSERT_TRUE(reread.Open(Folder()));
     EXPECT_EQ(reread.GetInt("Gems"), 5);
+}
+
+// Two stores on one folder, flushing in turn as two copies of the game would: each flush has a
+// temporary file of its own, and only the owner of the folder clears what a kill left behind.
+TEST_F(SettingsStoreTest, FlushesOfTwoStoresNeverShareATemporaryFile) {
+    SettingsStore a(&log_), b(&log_);
+    ASSERT_TRUE(a.Open(Folder()));
+    ASSERT_TRUE(b.Open(Folder()));
+    // What a writer killed between its write and its rename leaves: a full-looking temporary file
+    // under the old fixed name and one of the current kind.
+    WriteBytes(Folder() / "settings.txt.new", "moonbrook-settings 1\ni Gems 1\nend 1\n");
+    WriteBytes(Folder() / "settings.txt.new-1-1", "moonbrook-settings 1\ni Gems 1\nend 1\n");
+    for (int round = 0; round < 20; ++round) {
+        a.SetInt("A", round);
+        b.SetInt("B", round);
+        ASSERT_TRUE(a.Flush());
+        ASSERT_TRUE(b.Flush());
+    }
+    SettingsStore reread;
+    ASSERT_TRUE(reread.Open(Folder()));
+    EXPECT_EQ(reread.GetInt("B"), 19); // the last flush is the store, whole
+    EXPECT_EQ(ReadBytes(Folder() / "settings.txt.new-1-1"), "moonbrook-settings 1\ni Gems 1\nend 1\n");
+    reread.ClearLeftovers();
+    ExpectNoTemporaryFiles(Folder());
+    EXPECT_TRUE(fs::exists(StoreFile()));
+    EXPECT_TRUE(log_.All().empty());
 }
 
 // ---- data folder ---------------------------------------------------------------------------------
