@@ -4,6 +4,7 @@
 //   MOONBROOK_TWO_COPIES_ROUNDS=300 tests_app --gtest_filter='TwoCopies*'   is the longer run.
 #include "platform/Random.h"
 #include "platform/Settings.h"
+#include "support/Subprocess.h"
 
 #include <gtest/gtest.h>
 
@@ -17,72 +18,21 @@
 #include <thread>
 #include <vector>
 
-#include <cerrno>
 #include <csignal>
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace mb {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Copy {
-    pid_t pid = -1;
-    int out = -1, err = -1;
-    std::string stdoutText, stderrText;
-    int status = 0;
+struct Copy : test::Child {
     bool killed = false;
 };
 
 Copy Start(const std::vector<std::string>& argv) {
     Copy c;
-    int o[2], e[2];
-    if (::pipe2(o, O_CLOEXEC) != 0 || ::pipe2(e, O_CLOEXEC) != 0) return c;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, o[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, e[1], STDERR_FILENO);
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    if (::posix_spawn(&c.pid, argv[0].c_str(), &actions, nullptr, args.data(), environ) != 0) c.pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(o[1]);
-    ::close(e[1]);
-    c.out = o[0];
-    c.err = e[0];
+    static_cast<test::Child&>(c) = test::Spawn(argv);
     return c;
-}
-
-// Reads everything the copy writes until it has ended.
-void Finish(Copy& c) {
-    pollfd fds[2] = {{c.out, POLLIN, 0}, {c.err, POLLIN, 0}};
-    std::string* into[2] = {&c.stdoutText, &c.stderrText};
-    int open = 2;
-    while (open > 0) {
-        if (::poll(fds, 2, 60000) <= 0) break; // a copy that hangs fails the checks below
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
-            char buf[4096];
-            const ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
-            if (n > 0) {
-                into[i]->append(buf, static_cast<std::size_t>(n));
-            } else if (n == 0 || errno != EINTR) {
-                ::close(fds[i].fd);
-                fds[i].fd = -1;
-                --open;
-            }
-        }
-    }
-    while (::waitpid(c.pid, &c.status, 0) < 0 && errno == EINTR) {
-    }
 }
 
 // The values of "Counter" in the dumps a copy printed: each follows a `pref set` that succeeded,
@@ -132,7 +82,7 @@ TEST(TwoCopies, OnOneDataFolderNeverLoseAStoredValueNorResetTheProfile) {
         run("setup.txt", "pref set Lauched int 1\npref set Gems int 777\n"
                          "pref set Level.001.StarsCount int 3\npref set Counter int 0\nframes 2\nquit\n");
     ASSERT_GT(first.pid, 0);
-    Finish(first);
+    test::Collect(first);
     ASSERT_TRUE(WIFEXITED(first.status) && WEXITSTATUS(first.status) == 0) << first.stderrText;
 
     Random random(20261225);
@@ -155,7 +105,7 @@ TEST(TwoCopies, OnOneDataFolderNeverLoseAStoredValueNorResetTheProfile) {
                 copies[i].killed = true;
             }
         for (Copy& c : copies) {
-            Finish(c);
+            test::Collect(c);
             if (WIFSIGNALED(c.status)) {
                 ++killedCopies;
             } else {

@@ -1,17 +1,18 @@
 #include "BotCommandLine.h"
 
+#include "platform/NumberText.h"
 #include "platform/Resources.h"
 
-#include <charconv>
-#include <cmath>
+#include <limits>
 
 namespace mb::bot {
 
 namespace {
 
-template <class T> bool Whole(const std::string& s, T& out) {
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && end == s.data() + s.size();
+template <class T> bool Whole(const std::string& s, T& out, T lo = std::numeric_limits<T>::min()) {
+    auto v = ParseWhole<T>(s, lo, std::numeric_limits<T>::max());
+    if (v) out = *v;
+    return v.has_value();
 }
 
 } // namespace
@@ -34,7 +35,7 @@ bool ParseBotArgs(const std::vector<std::string>& args, BotRequest& request, std
         }
         const std::string& v = args[++i];
         if (a == "--level") {
-            if (!Whole(v, request.level) || request.level < 1) {
+            if (!Whole(v, request.level, 1)) {
                 error = "--level needs a level number, not '" + v + "'";
                 return false;
             }
@@ -47,7 +48,7 @@ bool ParseBotArgs(const std::vector<std::string>& args, BotRequest& request, std
                 return false;
             }
         } else if (a == "--continues") {
-            if (!Whole(v, request.options.continues) || request.options.continues < 0) {
+            if (!Whole(v, request.options.continues, 0)) {
                 error = "--continues needs a count, not '" + v + "'";
                 return false;
             }
@@ -66,11 +67,10 @@ bool ParseBotArgs(const std::vector<std::string>& args, BotRequest& request, std
             }
             request.options.strength = *s;
         } else if (a == "--think") {
-            char* end = nullptr;
-            request.options.thinkSeconds = std::strtod(v.c_str(), &end);
-            if (v.empty() || *end != '\0' || !std::isfinite(request.options.thinkSeconds) ||
-                request.options.thinkSeconds < 0) {
-                error = "--think needs seconds, not '" + v + "'";
+            auto think = ParseReal(v, 0, 3600);
+            if (think) request.options.thinkSeconds = *think;
+            if (!think) {
+                error = "--think needs seconds, " + RangeText(0.0, 3600.0) + ", not '" + v + "'";
                 return false;
             }
         } else {

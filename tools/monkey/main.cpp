@@ -3,10 +3,24 @@
 // a failing seed, its replay script.
 #include "Monkey.h"
 
+#include "platform/NumberText.h"
+
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <limits>
 #include <string>
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: moonbrook-monkey [--seeds N] [--first S] [--seconds T] [--levels DIR] [--window]";
+
+[[noreturn]] void Refuse(const std::string& why) {
+    std::fprintf(stderr, "moonbrook-monkey: %s\n%s\n", why.c_str(), kUsage);
+    std::exit(2);
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     int seeds = 20;
@@ -14,29 +28,39 @@ int main(int argc, char** argv) {
     double seconds = 3600;
     std::string levels;
     bool window = false;
+    constexpr int kMostSeeds = 100000;
+    constexpr double kMostSeconds = 1e7; // about four months of game time per seed
     for (int i = 1; i < argc; ++i) {
-        auto next = [&]() -> const char* {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "moonbrook-monkey: %s needs a value\n", argv[i]);
-                std::exit(2);
-            }
+        const std::string a = argv[i];
+        auto next = [&]() -> std::string {
+            if (i + 1 >= argc) Refuse(a + " needs a value");
             return argv[++i];
         };
-        if (!std::strcmp(argv[i], "--seeds"))
-            seeds = std::atoi(next());
-        else if (!std::strcmp(argv[i], "--first"))
-            first = std::strtoull(next(), nullptr, 10);
-        else if (!std::strcmp(argv[i], "--seconds"))
-            seconds = std::atof(next());
-        else if (!std::strcmp(argv[i], "--levels"))
+        if (a == "--seeds") {
+            const std::string v = next();
+            auto n = mb::ParseWhole<int>(v, 1, kMostSeeds);
+            if (!n) Refuse("--seeds needs " + mb::RangeText(1LL, kMostSeeds) + ", not '" + v + "'");
+            seeds = *n;
+        } else if (a == "--first") {
+            const std::string v = next();
+            auto n = mb::ParseWhole<std::uint64_t>(v, 0, std::numeric_limits<std::uint64_t>::max());
+            if (!n) Refuse("--first needs a seed, a whole number of 0 or more, not '" + v + "'");
+            first = *n;
+        } else if (a == "--seconds") {
+            const std::string v = next();
+            auto n = mb::ParseReal(v, 0, kMostSeconds);
+            if (!n || *n <= 0)
+                Refuse("--seconds needs " + mb::RangeText(0.0, kMostSeconds) + " above 0, not '" + v + "'");
+            seconds = *n;
+        } else if (a == "--levels") {
             levels = next();
-        else if (!std::strcmp(argv[i], "--window"))
+        } else if (a == "--window") {
             window = true;
-        else {
-            std::fprintf(stderr,
-                         "usage: moonbrook-monkey [--seeds N] [--first S] [--seconds T] [--levels DIR] "
-                         "[--window]\n");
-            return 2;
+        } else if (a == "--help" || a == "-h") {
+            std::printf("%s\n", kUsage);
+            return 0;
+        } else {
+            Refuse("unknown option '" + a + "'");
         }
     }
     int failed = 0;

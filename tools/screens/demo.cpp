@@ -2,6 +2,7 @@
 // while. tools/screens/run.sh drives it under Xvfb to measure start-up, memory and CPU.
 #include "DemoScene.h"
 
+#include "platform/NumberText.h"
 #include "platform/sdl/SdlBackend.h"
 
 #include <cstdio>
@@ -9,6 +10,11 @@
 #include <cstring>
 #include <memory>
 #include <string>
+
+namespace {
+constexpr const char* kUsage = "usage: demo [--assets DIR] [--seconds S] [--screenshot FILE] [--width W] "
+                               "[--height H] [--effects] [--banner] [--house-ad]";
+} // namespace
 
 int main(int argc, char** argv) {
     mb::SdlOptions options;
@@ -26,16 +32,23 @@ int main(int argc, char** argv) {
             }
             return argv[++i];
         };
+        auto number = [&](auto parsed, const std::string& range) {
+            if (!parsed) {
+                std::fprintf(stderr, "demo: %s needs %s\n%s\n", a.c_str(), range.c_str(), kUsage);
+                std::exit(2);
+            }
+            return *parsed;
+        };
         if (a == "--assets")
             options.assetFolder = next();
         else if (a == "--seconds")
-            seconds = std::atof(next());
+            seconds = number(mb::ParseReal(next(), 0, 3600), mb::RangeText(0.0, 3600.0));
         else if (a == "--screenshot")
             shot = next();
         else if (a == "--width")
-            options.width = std::atoi(next());
+            options.width = number(mb::ParseWhole<int>(next(), 1, 16384), mb::RangeText(1LL, 16384LL));
         else if (a == "--height")
-            options.height = std::atoi(next());
+            options.height = number(mb::ParseWhole<int>(next(), 1, 16384), mb::RangeText(1LL, 16384LL));
         else if (a == "--effects")
             mode = mb::demo::DemoMode::Effects;
         else if (a == "--banner")
@@ -47,8 +60,7 @@ int main(int argc, char** argv) {
         else if (a == "--house-ad")
             houseAd = true;
         else {
-            std::fprintf(stderr, "usage: demo [--assets DIR] [--seconds S] [--screenshot FILE] [--width W] "
-                                 "[--height H] [--effects] [--banner] [--house-ad]\n");
+            std::fprintf(stderr, "%s\n", kUsage);
             return 2;
         }
     }

@@ -1,5 +1,6 @@
 // Renders every recipe in the sound folder to <out>/<name>.wav so the bank can be heard and
 // checked with ordinary audio tools. Usage: moonbrook-sounds OUT_DIR [RECIPE_DIR] [--rate HZ]
+#include "platform/NumberText.h"
 #include "platform/Synth.h"
 
 #include <algorithm>
@@ -37,8 +38,13 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--rate" && i + 1 < argc) {
             const std::string value = argv[++i];
-            auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), rate);
-            if (ec != std::errc{} || ptr != value.data() + value.size()) return Usage();
+            auto hz = mb::ParseWhole<int>(value, 8000, 192000);
+            if (!hz) {
+                std::fprintf(stderr, "moonbrook-sounds: --rate needs %s, not '%s'\n",
+                             mb::RangeText(8000LL, 192000LL).c_str(), value.c_str());
+                return Usage();
+            }
+            rate = *hz;
         } else if (!arg.empty() && arg[0] == '-') {
             return Usage();
         } else {
