@@ -5,6 +5,7 @@
 #include "platform/Random.h"
 #include "platform/Settings.h"
 #include "support/Subprocess.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -61,16 +62,8 @@ int Rounds() {
 }
 
 TEST(TwoCopies, OnOneDataFolderNeverLoseAStoredValueNorResetTheProfile) {
-    std::string pattern = (fs::temp_directory_path() / "mb-two-copies-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    struct RemoveAtEnd {
-        fs::path path;
-        ~RemoveAtEnd() {
-            std::error_code ec;
-            fs::remove_all(path, ec);
-        }
-    } cleanup{pattern};
-    const fs::path root = pattern, data = root / "data";
+    const test::TempFolder tmp("mb-two-copies");
+    const fs::path root = tmp.path(), data = root / "data";
     const auto run = [&](const std::string& name, const std::string& script) {
         std::ofstream(root / name) << script;
         return Start({MOONBROOK_GAME_EXE, "--headless", "--seed", "1", "--data", data.string(), "--script",

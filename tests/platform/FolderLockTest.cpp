@@ -1,5 +1,6 @@
 // One process at a time owns a data folder; the lock goes with its owner however the owner ends.
 #include "platform/DataFiles.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -18,16 +19,8 @@ namespace fs = std::filesystem;
 
 class FolderLockTest : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "mb-lock-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    fs::path root_;
+    test::TempFolder tmp_{"mb-lock"};
+    const fs::path& root_ = tmp_.path();
 };
 
 TEST_F(FolderLockTest, ASecondOwnerIsRefusedUntilTheFirstLetsGo) {

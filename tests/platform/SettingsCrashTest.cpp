@@ -2,6 +2,7 @@
 // always leave a store that reads and holds at least every value it had reported as flushed.
 #include "platform/Random.h"
 #include "platform/Settings.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -76,16 +77,8 @@ bool AwaitReport(int fd, std::int32_t& value, std::chrono::milliseconds limit) {
 }
 
 TEST(SettingsCrash, KillingTheWriterAtAnyMomentNeverLosesAFlushedStore) {
-    std::string pattern = (fs::temp_directory_path() / "mb-settings-crash-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    struct RemoveAtEnd {
-        fs::path path;
-        ~RemoveAtEnd() {
-            std::error_code ec;
-            fs::remove_all(path, ec);
-        }
-    } cleanup{pattern}; // also when an assertion ends the test early
-    const fs::path folder = fs::path(pattern) / "data";
+    const test::TempFolder tmp("mb-settings-crash");
+    const fs::path folder = tmp.path() / "data";
     const auto keys = TableKeys();
     Random random(20240611);
     // Only a guard against a runaway run: on an idle machine the kills take about a second.

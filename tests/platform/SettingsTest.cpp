@@ -1,6 +1,7 @@
 #include "platform/Settings.h"
 
 #include "support/ResourceLimits.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,24 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "mb-settings-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using test::TempFolder;
 
 std::string ReadBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -57,7 +41,7 @@ protected:
     fs::path Folder() const { return tmp_.path() / "data"; }
     fs::path StoreFile() const { return Folder() / "settings.txt"; }
 
-    TempFolder tmp_;
+    TempFolder tmp_{"mb-settings"};
     Log log_;
 };
 
