@@ -92,6 +92,12 @@ void LevelManager::Update() {
     HandleInput();
 }
 
+void LevelManager::OnApplicationPause(bool paused) {
+    if (!paused || gameStatus() != GameState::Playing) return;
+    if (!ShowPopup("MenuPause")) return;
+    gameStatus(GameState::Pause);
+}
+
 void LevelManager::HandleDeveloperKeys() {
     Input& in = engine().input();
     if (in.GetKeyDown(Key::Space)) NoMatches();

@@ -103,6 +103,9 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    // Sent to the background or losing focus mid-level: play stops at once and the pause menu
+    // is what the player comes back to.
+    void OnApplicationPause(bool paused) override;
     void OnDestroy() override;
 
     // --- level file (board/LevelLoading.cpp)
