@@ -4,6 +4,7 @@
 #include "app/Driver.h"
 
 #include "flow/BoostIcon.h"
+#include "flow/LessonGuide.h"
 #include "flow/LevelManager.h"
 #include "flow/PreFailed.h"
 #include "platform/Engine.h"
@@ -30,6 +31,17 @@ void InstallFlowCommands(Driver& driver, Engine& engine) {
                    (r.y + r.h / 2) * screen.y / kReferenceHeight};
         TapAt(engine, at);
         return std::nullopt;
+    };
+
+    // The first-time lesson on screen: what it teaches and the swap its hand shows.
+    driver.extraDumpMembers["lesson"] = [](Engine& e) -> std::string {
+        for (LessonGuide* g : e.All<LessonGuide>())
+            if (const LevelLesson* l = g->shown()) {
+                const auto& m = l->move;
+                return "{\"kind\":\"" + l->kind + "\",\"move\":[" + std::to_string(m[0]) + "," +
+                       std::to_string(m[1]) + "," + std::to_string(m[2]) + "," + std::to_string(m[3]) + "]}";
+            }
+        return "null";
     };
 
     if (driver.extraCommands.count("ui")) return;

@@ -116,7 +116,18 @@ std::vector<Line> SplitLines(std::string_view text) {
     return lines;
 }
 
-enum class LineKind { Mode, Size, Limit, ColorLimit, Stars, CollectCount, CollectItems, Grid };
+enum class LineKind {
+    Mode,
+    Size,
+    Limit,
+    ColorLimit,
+    Stars,
+    CollectCount,
+    CollectItems,
+    LessonRow,
+    Lesson,
+    Grid
+};
 
 struct Keyword {
     LineKind kind;
@@ -133,6 +144,8 @@ constexpr std::array kKeywords{
     Keyword{LineKind::Stars, "STARS", "STARS"},
     Keyword{LineKind::CollectCount, "COLLECT COUNT ", "COLLECT COUNT"},
     Keyword{LineKind::CollectItems, "COLLECT ITEMS ", "COLLECT ITEMS"},
+    Keyword{LineKind::LessonRow, "LESSON ROW ", "LESSON ROW"},
+    Keyword{LineKind::Lesson, "LESSON ", "LESSON"},
 };
 
 const Keyword* Classify(std::string_view line) {
@@ -170,6 +183,8 @@ void NoteLine(LevelLines& lines, LineKind kind, int number) {
     case LineKind::CollectItems:
         lines.collectItems = number;
         break;
+    case LineKind::LessonRow:
+    case LineKind::Lesson:
     case LineKind::Grid:
         break;
     }
@@ -192,6 +207,10 @@ public:
         if (!keyword) return ApplyGridRow(line);
         LineOutcome out;
         out.kind = keyword->kind;
+        if (keyword->kind == LineKind::Lesson || keyword->kind == LineKind::LessonRow) {
+            ApplyLesson(keyword->kind, line.substr(keyword->prefix.size()));
+            return out;
+        }
         const std::string value = RemoveAll(line, keyword->removed);
         const std::vector<std::string_view> parts = SplitDroppingEmpty(Trim(value), '/');
         out.parts = parts.size();
@@ -272,6 +291,8 @@ private:
                     f_.ingrTarget[i] = static_cast<Ingredients>(n[i]);
             }
             return std::nullopt;
+        case LineKind::LessonRow:
+        case LineKind::Lesson:
         case LineKind::Grid:
             break;
         }
@@ -314,7 +335,38 @@ private:
         return out;
     }
 
+    // "LESSON kind c1 r1 c2 r2" starts a lesson; each "LESSON ROW tokens" adds a row to its board.
+    // Kept as written: whether it fits the board is for the game and the checker to judge.
+    void ApplyLesson(LineKind kind, std::string_view value) {
+        if (!lessonsCleared_) {
+            f_.lessons.clear();
+            lessonsCleared_ = true;
+        }
+        if (kind == LineKind::LessonRow) {
+            if (!f_.lessons.empty()) f_.lessons.back().rows.emplace_back(Trim(value));
+            return;
+        }
+        const std::vector<std::string_view> words = SplitDroppingEmpty(value, ' ');
+        LevelLesson lesson;
+        lesson.kind = words.empty() ? "" : std::string(words[0]);
+        lesson.move = {-1, -1, -1, -1};
+        for (std::size_t i = 1; i < words.size() && i <= 4; ++i)
+            lesson.move[i - 1] = ParseInt(words[i]).value_or(-1);
+        lesson.line = line_;
+        f_.lessons.push_back(std::move(lesson));
+    }
+
+public:
+    void SetLine(int line) { line_ = line; }
+    // A text without lessons leaves none from the level played before.
+    void Finish() {
+        if (!lessonsCleared_) f_.lessons.clear();
+    }
+
+private:
     LevelFileFields& f_;
+    bool lessonsCleared_ = false;
+    int line_ = 0;
     bool sizeSeen_ = false;
     std::int64_t gridRow_ = 0; // wide: a file of many blank rows must not overflow it
 };
@@ -325,16 +377,19 @@ LevelParseResult ParseLevelText(std::string_view text, LevelFileFields& fields) 
     LevelParseResult result;
     LevelReader reader(fields);
     for (const Line& line : SplitLines(text)) {
+        reader.SetLine(line.number);
         LineOutcome outcome = reader.Apply(line.text);
         result.sizeLineSeen = reader.SizeSeen();
         if (outcome.abort) {
             result.ok = false;
             result.line = line.number;
             result.reason = std::move(*outcome.abort);
+            reader.Finish();
             return result;
         }
         NoteLine(result.lines, outcome.kind, line.number);
     }
+    reader.Finish();
     return result;
 }
 
@@ -398,6 +453,7 @@ public:
     std::vector<LevelProblem> Run(std::string_view text) {
         LevelParseResult parse;
         for (const Line& line : SplitLines(text)) {
+            reader_.SetLine(line.number);
             const LineOutcome outcome = reader_.Apply(line.text);
             parse.sizeLineSeen = reader_.SizeSeen();
             if (outcome.abort) {
@@ -409,7 +465,11 @@ public:
             NoteLine(parse.lines, outcome.kind, line.number);
             CheckLine(line, outcome);
         }
-        if (parse.ok) CheckWholeFile();
+        reader_.Finish();
+        if (parse.ok) {
+            CheckWholeFile();
+            CheckLessons();
+        }
         // A value that no line set is reported above as its missing line.
         const bool missingLines = std::any_of(problems_.begin(), problems_.end(),
                                               [](const LevelProblem& p) { return p.line == 0; });
@@ -433,6 +493,11 @@ private:
             CheckGridRow(line);
             return;
         }
+        if (outcome.kind == LineKind::LessonRow) {
+            if (f_.lessons.empty()) Add(line.number, "LESSON ROW before any LESSON line");
+            return;
+        }
+        if (outcome.kind == LineKind::Lesson) return; // a level may have several
         int& first = firstLine_[static_cast<std::size_t>(outcome.kind)];
         if (first != 0) {
             std::string what = std::string(NameOf(outcome.kind)) + " given again (first on line " +
@@ -573,9 +638,73 @@ private:
         }
     }
 
+    // Each lesson names a known kind, shows a swap of two neighbouring items, and gives one row of
+    // items for every board row, each on a cell that can hold it.
+    void CheckLessons() {
+        const std::int32_t cols = f_.maxCols, rows = f_.maxRows;
+        // Solid, indestructible and thriving blocks fill their cell: no item stands in it.
+        auto cellHoldsItem = [&](std::int32_t c, std::int32_t r) {
+            const auto& cell = f_.levelSquaresFile[static_cast<std::size_t>(c + r * cols)];
+            if (!cell || cell->block == SquareTypes::NONE) return false;
+            const auto o = static_cast<std::int32_t>(cell->obstacle);
+            return o != 4 && o != 6 && o != 7;
+        };
+        for (const LevelLesson& l : f_.lessons) {
+            const auto& kinds = LessonKinds();
+            if (std::find(kinds.begin(), kinds.end(), l.kind) == kinds.end()) {
+                std::string known;
+                for (std::string_view k : kinds)
+                    known += (known.empty() ? "" : ", ") + std::string(k);
+                Add(l.line, "unknown lesson " + Quote(l.kind) + " (" + known + ")");
+            }
+            const auto& m = l.move;
+            const bool inside = m[0] >= 0 && m[0] < cols && m[1] >= 0 && m[1] < rows && m[2] >= 0 &&
+                                m[2] < cols && m[3] >= 0 && m[3] < rows;
+            if (!inside) {
+                Add(l.line, "a LESSON needs the swap it shows as four cell numbers on the board: column row "
+                            "column row");
+            } else if (std::abs(m[0] - m[2]) + std::abs(m[1] - m[3]) != 1) {
+                Add(l.line, "the lesson's swap is not between two neighbouring cells");
+            }
+            if (static_cast<std::int32_t>(l.rows.size()) != rows) {
+                Add(l.line, "the lesson has " + std::to_string(l.rows.size()) +
+                                " LESSON ROW lines; the board has " + std::to_string(rows) + " rows");
+                continue;
+            }
+            if (f_.levelSquaresFile.size() != static_cast<std::size_t>(cols * rows)) continue;
+            std::vector<std::optional<ItemToken>> items;
+            for (std::int32_t r = 0; r < rows; ++r) {
+                const std::vector<std::string_view> tokens =
+                    SplitDroppingEmpty(l.rows[static_cast<std::size_t>(r)], ' ');
+                const int at = l.line + 1 + r;
+                if (static_cast<std::int32_t>(tokens.size()) != cols) {
+                    Add(at, "LESSON ROW has " + std::to_string(tokens.size()) + " items; the board has " +
+                                std::to_string(cols) + " columns");
+                    items.assign(static_cast<std::size_t>(cols * rows), std::nullopt);
+                    break;
+                }
+                for (std::int32_t c = 0; c < cols; ++c) {
+                    const std::optional<ItemToken> t = ParseItemToken(tokens[static_cast<std::size_t>(c)]);
+                    if (!t)
+                        Add(at, "unknown lesson item " + Quote(tokens[static_cast<std::size_t>(c)]) +
+                                    " (. 0-5 <c>H <c>V <c>P B I1 I2)");
+                    else if (!t->empty && !cellHoldsItem(c, r))
+                        Add(at, "lesson item in column " + std::to_string(c) +
+                                    " stands on a cell that holds none");
+                    items.push_back(t);
+                }
+            }
+            if (inside && items.size() == static_cast<std::size_t>(cols * rows))
+                for (int k = 0; k < 2; ++k) {
+                    const auto& t = items[static_cast<std::size_t>(m[2 * k] + m[2 * k + 1] * cols)];
+                    if (t && t->empty) Add(l.line, "the lesson's swap moves an empty cell");
+                }
+        }
+    }
+
     LevelFileFields f_; // a fresh start: what the game has before its first level
     LevelReader reader_{f_};
-    std::array<int, 8> firstLine_{};
+    std::array<int, 10> firstLine_{};
     std::vector<LevelProblem> problems_;
 };
 

@@ -4,7 +4,9 @@
 // Format in brief (docs/levels.md has the designers' guide): lines split at "\n", empty lines
 // dropped; a line is "MODE", "SIZE ", "LIMIT", "COLOR LIMIT ", "STARS", "COLLECT COUNT ",
 // "COLLECT ITEMS " (tested in that order, case-sensitive, at the very start of the line) or else a
-// grid row of blank-separated two-digit tokens, one per cell.
+// grid row of blank-separated two-digit tokens, one per cell. "LESSON ROW " and "LESSON " lines
+// (a first-time lesson and its board) never stop the load: the checker reports a bad one, and the
+// game skips a lesson that does not fit its board.
 //
 // Where the reader is stricter than a plain reading of the format, so that no file can leave the
 // controller in a state it cannot build a board from:
@@ -16,6 +18,7 @@
 #pragma once
 
 #include "board/GameEnums.h"
+#include "board/Lesson.h"
 
 #include <array>
 #include <cstdint>
@@ -51,6 +54,9 @@ struct LevelFileFields {
     std::array<Ingredients, 2> ingrTarget{};
     // One record per cell, row-major; 81 slots with no record before any "SIZE " line.
     std::vector<std::optional<SquareBlocks>> levelSquaresFile = std::vector<std::optional<SquareBlocks>>(81);
+    // First-time lessons of this level, in the order they are shown ("LESSON" lines; unlike the
+    // other fields they never carry over from the level played before).
+    std::vector<LevelLesson> lessons;
 };
 
 // The line (1-based) of the last line of each kind the parse applied; 0 for none.

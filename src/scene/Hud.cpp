@@ -7,6 +7,7 @@
 #include "flow/BoostIcon.h"
 #include "flow/Counter_.h"
 #include "flow/HudIcons.h"
+#include "flow/LessonGuide.h"
 #include "flow/LevelManager.h"
 #include "flow/PreFailed.h"
 #include "flow/ProgressBarScript.h"
@@ -302,6 +303,40 @@ void BuildPreFailed(Engine& e, Object& canvasGlobal) {
     popup.SetActive(false);
 }
 
+// ---------------------------------------------------------------- first-time lessons
+
+// The lesson card at the foot of the board with its words and "Skip", the two rings and the hand
+// over the swap to make. Nothing but the card takes a tap: the board below plays on.
+void BuildLesson(Engine& e, Object& canvas) {
+    Object& popup = UiObject(e, canvas, "Lesson", 360, 640, kReferenceWidth, kReferenceHeight, 0, 0);
+    auto& menu = popup.AddComponent<AnimationManager>();
+    menu.PlayOnEnable = false;
+    auto clip = Clip("open", 0.3f);
+    PopIn(*clip, "Card");
+    popup.AddComponent<LegacyAnimation>().AddClip(clip, "open");
+    Image& card = Picture(e, popup, "Card", "popup_panel", 360, 1100, 690, 170, 0, 0);
+    card.raycastTarget = true;
+    Text& words = Words(e, card.gameObject(), "Text", "", -70, 0, 500, 130, 34);
+    words.color = kPale;
+    Image& skip = Picture(e, card.gameObject(), "Skip", "button_red", 255, 0, 140, 76);
+    skip.raycastTarget = true;
+    AnimationManager* m = &menu;
+    skip.gameObject().AddComponent<Button>().onClick = [m] { m->CloseMenu(); };
+    Words(e, skip.gameObject(), "Text", "Skip", 0, -2, 120, 56, 34);
+    for (const char* ring : {"From", "To"})
+        Picture(e, popup, ring, "lesson_ring", 0, 0, 118, 118, 0, 0);
+    Image& hand = Picture(e, popup, "Hand", "lesson_hand", 0, 0, 110, 130, 0, 0);
+    // The fingertip is the point that slides over the cells.
+    hand.gameObject().GetComponent<Rect>()->pivot = {0.32f, 0.08f};
+    popup.SetActive(false);
+
+    Object& guideObject = e.CreateObject("LessonGuide", &canvas);
+    auto& guide = guideObject.AddComponent<LessonGuide>();
+    guide.popup = &popup;
+    guide.caption = &words;
+    guide.hand = &hand.gameObject();
+}
+
 // ---------------------------------------------------------------- templates
 
 void RegisterHudTemplates(Engine& e, LevelManager& lm) {
@@ -382,6 +417,7 @@ void BuildHud(Engine& e, Object& levelCanvas, LevelManager& lm) {
     edge(Counter(e, levelCanvas, "BestScore", 690, 1220, 360, 44, 30, 0, 0), Text::Align::Right);
 
     BuildEndOfLevel(e, levelCanvas, lm);
+    BuildLesson(e, levelCanvas);
     if (Object* global = e.FindRoot("CanvasGlobal")) BuildPreFailed(e, *global);
     RegisterHudTemplates(e, lm);
 }

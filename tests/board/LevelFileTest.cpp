@@ -382,6 +382,9 @@ std::string WithCrLf(std::string text) {
     return text;
 }
 
+// A lesson for kClean's board: swap the two top-left items.
+const std::string kLesson = "LESSON swap 0 0 1 0\nLESSON ROW 0 1 2\nLESSON ROW 1 2 0\nLESSON ROW 2 0 1\n";
+
 struct CheckCase {
     const char* name;
     std::string text;
@@ -529,7 +532,33 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"CrLfBlankLine",
                   Replace(kClean, "LIMIT 0/10\n", "LIMIT 0/10\r\n\r\n"),
                   {{4, "stops reading here"}}},
-        CheckCase{"ModeTwice", kClean + "MODE 0\n", {{9, "MODE given again (first on line 1)"}}}));
+        CheckCase{"ModeTwice", kClean + "MODE 0\n", {{9, "MODE given again (first on line 1)"}}},
+        // First-time lessons: a known kind, a swap of neighbours, one row of items per board row.
+        CheckCase{"CleanLessons", kClean + kLesson + Replace(kLesson, "swap 0 0 1 0", "wire 2 1 2 2"), {}},
+        CheckCase{
+            "LessonUnknownKind", kClean + Replace(kLesson, "swap", "dance"), {{9, "unknown lesson 'dance'"}}},
+        CheckCase{"LessonSwapNotNeighbours",
+                  kClean + Replace(kLesson, "0 0 1 0", "0 0 2 0"),
+                  {{9, "not between two neighbouring cells"}}},
+        CheckCase{"LessonSwapOffTheBoard",
+                  kClean + Replace(kLesson, "0 0 1 0", "0 0 3 0"),
+                  {{9, "four cell numbers"}}},
+        CheckCase{"LessonMissingRow",
+                  kClean + Replace(kLesson, "LESSON ROW 2 0 1\n", ""),
+                  {{9, "2 LESSON ROW lines; the board has 3 rows"}}},
+        CheckCase{"LessonRowTooShort",
+                  kClean + Replace(kLesson, "LESSON ROW 2 0 1", "LESSON ROW 2 0"),
+                  {{12, "has 2 items; the board has 3 columns"}}},
+        CheckCase{"LessonUnknownItem",
+                  kClean + Replace(kLesson, "LESSON ROW 2 0 1", "LESSON ROW 2 X 1"),
+                  {{12, "unknown lesson item 'X'"}}},
+        CheckCase{"LessonItemOnAHole",
+                  Replace(kClean, "10 10 10\n10 10 10\n10 10 10", "10 10 10\n10 10 10\n00 10 10") + kLesson,
+                  {{12, "stands on a cell that holds none"}}},
+        CheckCase{"LessonSwapsAnEmptyCell",
+                  kClean + Replace(kLesson, "LESSON ROW 0 1 2", "LESSON ROW . 1 2"),
+                  {{9, "moves an empty cell"}}},
+        CheckCase{"LessonRowWithoutLesson", kClean + "LESSON ROW 0 1 2\n", {{9, "before any LESSON line"}}}));
 
 // ---------------------------------------------------------------------------------------------
 // The levels the game ships.
