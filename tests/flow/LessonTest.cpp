@@ -3,6 +3,7 @@
 #include "support/GameFixture.h"
 
 #include "flow/LessonGuide.h"
+#include "match/Item.h"
 #include "platform/UI.h"
 
 #include <filesystem>
@@ -55,6 +56,44 @@ TEST_F(Lessons, TheHandSlidesFromTheItemToItsNeighbour) {
     EXPECT_LT((tip() - to).magnitude(), 1.0f);
     Run("wait 0.8");
     EXPECT_LT((tip() - from).magnitude(), 20.0f) << "it starts over";
+}
+
+// Every lesson of the shipped levels shows on its level, its swap is a move the game takes, and
+// the lessons on special items make the item they teach.
+TEST_F(Lessons, ShippedLessonsShowAndTheirSwapsPlay) {
+    int lessons = 0;
+    for (int level = 1; level <= 50; ++level) {
+        std::ifstream in(std::filesystem::path(MOONBROOK_SOURCE_ASSETS) / "Levels" / std::to_string(level));
+        if (!in) break;
+        Make(1);
+        UseShippedLevels();
+        PlayLevel(level);
+        for (std::size_t i = 0; i < lm().lessons.size(); ++i) {
+            const LevelLesson l = lm().lessons[i];
+            SCOPED_TRACE("level " + std::to_string(level) + " lesson " + l.kind);
+            ASSERT_TRUE(engine->RunUntil([&] { return guide().shown() != nullptr; }, 10));
+            EXPECT_EQ(guide().shown()->kind, l.kind);
+            const auto& m = l.move;
+            int before = lm().moveID;
+            Run("swap " + std::to_string(m[0]) + " " + std::to_string(m[1]) + " " + std::to_string(m[2]) +
+                " " + std::to_string(m[3]) + "\nsettle 60");
+            EXPECT_EQ(lm().moveID, before + 1) << "the lesson's swap is a move";
+            for (auto [kind, made] : {std::pair{"striped", ItemsTypes::VERTICAL_STRIPPED},
+                                      {"package", ItemsTypes::PACKAGE},
+                                      {"bomb", ItemsTypes::BOMB}})
+                if (l.kind == kind) {
+                    bool found = false;
+                    for (Item* it : engine->All<Item>())
+                        found = found || it->currentType == made ||
+                                (made == ItemsTypes::VERTICAL_STRIPPED &&
+                                 it->currentType == ItemsTypes::HORIZONTAL_STRIPPED);
+                    EXPECT_TRUE(found) << "no " << kind << " on the board";
+                }
+            EXPECT_EQ(engine->settings().GetInt(LessonKey(l.kind), 0), 1);
+            ++lessons;
+        }
+    }
+    EXPECT_EQ(lessons, static_cast<int>(LessonKinds().size())) << "one lesson of each kind";
 }
 
 TEST_F(Lessons, ALessonThatDoesNotFitItsBoardIsLeftOut) {

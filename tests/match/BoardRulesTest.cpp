@@ -117,6 +117,7 @@ protected:
     void Play(int level, std::uint64_t seed, int swaps) {
         Make(seed);
         UseShippedLevels();
+        SkipLessons();
         PlayLevel(level);
         Run("settle 60");
         Random pick(seed);

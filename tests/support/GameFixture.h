@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/Driver.h"
+#include "board/Lesson.h"
 #include "flow/LevelManager.h"
 #include "platform/Engine.h"
 #include "platform/headless/HeadlessBackend.h"
@@ -80,6 +81,12 @@ protected:
         auto fail = driver->Run(ParseScript(script));
         if (fail) return fail->reason;
         return std::nullopt;
+    }
+    // Marks every first-time lesson as already shown, for tests that play the shipped levels on
+    // their own random boards. Before the scene starts.
+    void SkipLessons() {
+        for (std::string_view kind : LessonKinds())
+            Run("pref set " + LessonKey(kind) + " int 1");
     }
     // Opens level `number` straight away and runs until it is being played.
     void PlayLevel(int number) {
