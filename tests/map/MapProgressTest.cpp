@@ -259,6 +259,22 @@ TEST_F(MapProgress, MarkersCarryTheirNumbersAndStandOnThePath) {
     EXPECT_GT(map().gameObject().Find("PathDots")->childCount(), static_cast<std::size_t>(kLevels));
 }
 
+// A hundred levels: a marker each, the path still climbing, and map behind the last marker.
+TEST_F(MapProgress, AHundredLevelsGetAMarkerEachOnTheMap) {
+    constexpr int kHundred = 100;
+    for (int n = kLevels + 1; n <= kHundred; ++n)
+        WriteLevel(n, "SIZE 9/9\nCOLOR LIMIT 5\nSTARS 100/200/300\n");
+    StartWithStars({{99, 1}});
+    ASSERT_EQ(map().GetMapLevels().size(), static_cast<std::size_t>(kHundred));
+    for (int n = 2; n <= kHundred; ++n)
+        ASSERT_GT(marker(n).gameObject().position().y, marker(n - 1).gameObject().position().y) << n;
+    EXPECT_FALSE(marker(kHundred).IsLocked) << "open once 99 has a star";
+    float top = -1e9f;
+    for (const Object* b : map().gameObject().Find("Backgrounds")->children())
+        top = std::max(top, b->position().y + 7.0f); // a stretch is 14 high, centred on its position
+    EXPECT_GT(top, marker(kHundred).gameObject().position().y + 1.0f);
+}
+
 TEST_F(MapProgress, MarkersAreMadeForTheLevelFilesPresent) {
     std::filesystem::remove(levelsDir / "4");
     WriteLevel(12, "SIZE 9/9\nCOLOR LIMIT 5\nSTARS 1/2/3\n");
