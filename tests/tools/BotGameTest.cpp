@@ -152,9 +152,9 @@ TEST_F(BotGame, WorkersPlayAndSlowOnesAreStopped) {
     EXPECT_EQ(r[0].seed, 3u);
     EXPECT_EQ(r[1].outcome, Outcome::Error);
     // Whichever comes first stops the endless game: the worker's 2 s of real time (a slow build),
-    // or the bot's own cap on game time (an optimised build plays 1200 game seconds within 2 s).
+    // or the bot's own cap on game time (an optimised build plays 600 game seconds within 2 s).
     const bool stopped = r[1].error.find("stopped after 2 s") != std::string::npos ||
-                         r[1].error.find("did not end within 1200 s of game time") != std::string::npos;
+                         r[1].error.find("did not end within 600 s of game time") != std::string::npos;
     EXPECT_TRUE(stopped) << r[1].error;
 }
 

@@ -26,7 +26,7 @@ struct BotOptions {
     int continues = 0;             // continue offers to buy with the profile's gems
     std::vector<BoostType> boosts; // in-play boosts to take before the first move
     double thinkSeconds = 2.5;     // timed levels: game time from one move to the next, as a player
-    double maxSeconds = 1200;      // game time after which a game that has not ended is an error
+    double maxSeconds = 600;       // game time after which a game that has not ended is an error
     Strength strength = Strength::Goal;
     Weights weights;
 };
