@@ -21,7 +21,8 @@ void PrintTo(const BadCommandLine& c, std::ostream* os) {
 }
 
 const std::string kGame = MOONBROOK_GAME_EXE, kMonkey = MOONBROOK_MONKEY_EXE, kBot = MOONBROOK_BOT_EXE,
-                  kLevels = MOONBROOK_LEVELS_EXE, kSounds = MOONBROOK_SOUNDS_EXE;
+                  kLevels = MOONBROOK_LEVELS_EXE, kSounds = MOONBROOK_SOUNDS_EXE,
+                  kPlaytest = MOONBROOK_PLAYTEST_EXE;
 
 const BadCommandLine kBadCommandLines[] = {
     {"MonkeySeedsNotANumber", {kMonkey, "--seeds", "abc"}, "--seeds needs a whole number from 1 to 100000"},
@@ -39,6 +40,13 @@ const BadCommandLine kBadCommandLines[] = {
     {"BotSeedOverflow", {kBot, "--level", "1", "--seed", "99999999999999999999999"}, "--seed needs"},
     {"BotThinkInfinite", {kBot, "--level", "1", "--think", "inf"}, "--think needs seconds"},
     {"BotNoLevel", {kBot}, "--level is required"},
+    {"PlaytestRunsZero", {kPlaytest, "--runs", "0"}, "bad value '0' for --runs"},
+    {"PlaytestRunsWithATail", {kPlaytest, "--runs", "5x"}, "bad value '5x' for --runs"},
+    {"PlaytestThinkHex", {kPlaytest, "--thinks", "0x2"}, "bad value '0x2' for --thinks"},
+    {"PlaytestShardPastTheEnd", {kPlaytest, "--shard", "5/4"}, "bad value '5/4' for --shard"},
+    {"PlaytestMergeNoShards", {kPlaytest, "merge", "--out", "x"}, "at least one shard folder"},
+    {"PlaytestCalibrateNoGames", {kPlaytest, "calibrate"}, "no recorded games given"},
+    {"PlaytestVerifyJobsZero", {kPlaytest, "verify", "--jobs", "0", "x"}, "--jobs needs a count"},
     {"LevelsNoCommand", {kLevels}, ""},
     {"LevelsUnknownCommand", {kLevels, "fix", "assets"}, ""},
     {"SoundsRateZero", {kSounds, "out", "--rate", "0"}, "--rate needs a whole number from 8000 to 192000"},

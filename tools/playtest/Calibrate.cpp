@@ -1,12 +1,14 @@
 #include "Calibrate.h"
 
 #include "BotCommandLine.h"
+#include "platform/NumberText.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <ostream>
 #include <sstream>
 
@@ -29,8 +31,9 @@ std::vector<std::string> Fields(const std::string& line) {
 }
 
 template <class T> bool Whole(const std::string& s, T& out) {
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && end == s.data() + s.size();
+    const std::optional<T> v = ParseWhole<T>(s, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
+    if (v) out = *v;
+    return v.has_value();
 }
 
 double Sigmoid(double x) {

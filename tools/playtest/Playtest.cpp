@@ -2,6 +2,7 @@
 
 #include "BotCommandLine.h"
 #include "Report.h"
+#include "platform/NumberText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,6 +14,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <ostream>
 #include <poll.h>
@@ -45,15 +47,17 @@ constexpr const char* kMergeUsage =
 // What a worker may print before it is cut off: a result line and a few log lines.
 constexpr std::size_t kMaxWorkerOutput = 64 * 1024;
 
+// Numbers through the tools' one checked reader: whole text, plain decimal, in range.
 template <class T> bool Whole(const std::string& s, T& out) {
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && end == s.data() + s.size();
+    const std::optional<T> v = ParseWhole<T>(s, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
+    if (v) out = *v;
+    return v.has_value();
 }
 
 bool Seconds(const std::string& s, double& out) {
-    char* end = nullptr;
-    out = std::strtod(s.c_str(), &end);
-    return !s.empty() && *end == '\0' && std::isfinite(out) && out >= 0;
+    const std::optional<double> v = ParseReal(s, 0, 1e9);
+    if (v) out = *v;
+    return v.has_value();
 }
 
 std::string LastLine(const std::string& text) {
