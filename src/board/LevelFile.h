@@ -29,6 +29,9 @@
 
 namespace mb {
 
+// Level files are a few hundred bytes; anything larger than this is not one and is not read.
+inline constexpr std::uintmax_t kMaxLevelFileBytes = 1 << 20;
+
 // Largest number of columns or rows a "SIZE " line may give. Far above any phone board, small
 // enough that a hostile file cannot make the controller allocate more than a few hundred cells.
 inline constexpr std::int32_t kMaxBoardSide = 20;

@@ -1,4 +1,5 @@
 // Reading the level file into the controller's fields.
+#include "board/LevelFile.h"
 #include "flow/LevelManager.h"
 #include "platform/Engine.h"
 
@@ -12,8 +13,16 @@ void LevelManager::LoadLevel() {
 
 bool LevelManager::LoadDataFromLocal(std::int32_t level) {
     std::string path = "Levels/" + std::to_string(level);
-    auto text = engine().resources().LoadText(path);
-    if (!text) text = engine().resources().LoadText(path); // a second attempt, as a slow store may need
+    bool tooLarge = false;
+    auto text = engine().resources().LoadText(path, kMaxLevelFileBytes, &tooLarge);
+    if (!text && !tooLarge) // a second attempt, as a slow store may need
+        text = engine().resources().LoadText(path, kMaxLevelFileBytes, &tooLarge);
+    if (tooLarge) {
+        ReportLoadProblem("Level " + std::to_string(level) + ": the level file \"" + path +
+                          "\" is larger than " + std::to_string(kMaxLevelFileBytes >> 20) +
+                          " MiB, so it is no level file and is not read");
+        return false;
+    }
     if (!text) {
         ReportLoadProblem("Level " + std::to_string(level) + ": the level file \"" + path +
                           "\" was not found");

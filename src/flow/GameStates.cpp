@@ -169,7 +169,7 @@ void LevelManager::PrepareGame() {
     bool buildable = colorLimit >= 1 && maxCols > 0 && maxRows > 0 && levelSquaresFile.size() == cells;
     for (auto& rec : levelSquaresFile)
         buildable = buildable && rec.has_value();
-    if (!buildable || !engine().resources().LoadText("Levels/" + std::to_string(currentLevel))) {
+    if (!buildable || !engine().resources().Exists("Levels/" + std::to_string(currentLevel))) {
         FailLevel("its board could not be built");
         return;
     }

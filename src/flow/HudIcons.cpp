@@ -43,7 +43,7 @@ Routine MapTargetIcon::ReadLevel() {
     num = n;
     std::int32_t limit = 0;
     Target goal = Target::SCORE;
-    if (auto text = engine().resources().LoadText("Levels/" + std::to_string(num)))
+    if (auto text = engine().resources().LoadText("Levels/" + std::to_string(num), kMaxLevelFileBytes))
         ParseLevelModeAndLimit(*text, goal, limit);
     tar = goal;
     limitType = limit == 1 ? LIMIT::TIME : LIMIT::MOVES;

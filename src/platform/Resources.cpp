@@ -41,16 +41,39 @@ std::optional<fs::path> Resources::FileOf(std::string_view path) const {
     return assets_ / fs::path(std::string(path));
 }
 
-std::optional<std::string> Resources::LoadText(std::string_view path) const {
+std::optional<std::string> Resources::LoadText(std::string_view path, std::uintmax_t maxBytes,
+                                               bool* tooLarge) const {
+    if (tooLarge) *tooLarge = false;
     auto file = FileOf(path);
     if (!file) return std::nullopt;
     std::error_code ec;
     if (!fs::is_regular_file(*file, ec)) return std::nullopt;
+    const std::uintmax_t size = fs::file_size(*file, ec);
+    if (ec) return std::nullopt;
+    if (size > maxBytes) {
+        if (tooLarge) *tooLarge = true;
+        return std::nullopt;
+    }
     std::ifstream in(*file, std::ios::binary);
     if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    // At most one byte past the cap, in case the file grew since its size was read.
+    std::string text;
+    char buf[8192];
+    while (in && text.size() <= maxBytes) {
+        in.read(buf, static_cast<std::streamsize>(sizeof buf));
+        text.append(buf, static_cast<std::size_t>(in.gcount()));
+    }
+    if (text.size() > maxBytes) {
+        if (tooLarge) *tooLarge = true;
+        return std::nullopt;
+    }
+    return text;
+}
+
+bool Resources::Exists(std::string_view path) const {
+    auto file = FileOf(path);
+    std::error_code ec;
+    return file && fs::is_regular_file(*file, ec);
 }
 
 void Resources::RegisterTemplate(const std::string& path, TemplatePtr t) {

@@ -4,6 +4,7 @@
 // so no resource path can leave the asset folder.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -31,7 +32,12 @@ public:
     // Every part of a resource path is letters, digits, '_', '-', '.' or ' ', and not "." or "..".
     static bool IsValidPath(std::string_view path);
     std::optional<std::filesystem::path> FileOf(std::string_view path) const;
-    std::optional<std::string> LoadText(std::string_view path) const;
+    // The text of a resource: nothing when it is missing or no regular file, and nothing when it
+    // is larger than `maxBytes` (then `tooLarge` is set and none of it is read).
+    std::optional<std::string> LoadText(std::string_view path, std::uintmax_t maxBytes = UINTMAX_MAX,
+                                        bool* tooLarge = nullptr) const;
+    // Whether the resource is a regular file, found without reading it.
+    bool Exists(std::string_view path) const;
 
     void RegisterTemplate(const std::string& path, TemplatePtr t);
     TemplatePtr LoadTemplate(std::string_view path) const;

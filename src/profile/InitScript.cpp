@@ -5,7 +5,10 @@
 #include "map/LevelsMap.h"
 #include "platform/Audio.h"
 #include "platform/Engine.h"
+#include "profile/StoredProfile.h"
 
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 
 namespace mb {
@@ -39,6 +42,7 @@ void InitScript::Awake() {
     engine().log().Write(DateOfExit);
     Gems = st.GetInt("Gems", 0);
     Lifes = st.GetInt("Lifes", 0);
+    BringStoredValuesIntoRange();
     if (st.GetInt("Lauched", 0) == 0) {
         Lifes = CapOfLife;
         st.SetInt("Lifes", Lifes);
@@ -62,6 +66,34 @@ void InitScript::Awake() {
     if (Object* global = engine().FindRoot("CanvasGlobal"))
         for (Object* popup : global->children())
             popup->SetActive(false);
+}
+
+float InitScript::RefillPeriod() const {
+    // As the life counter computes it.
+    return TotalTimeForRestLifeHours * 60 * 60 + TotalTimeForRestLifeMin * 60 + TotalTimeForRestLifeSec;
+}
+
+void InitScript::BringStoredValuesIntoRange() {
+    SettingsStore& st = engine().settings();
+    StoredProfile p{RestLifeTimer, DateOfExit, Lifes, Gems, st.GetInt("Music", 0), st.GetInt("Sound", 0)};
+    const std::vector<std::string> changes =
+        BringIntoRange(p, {CapOfLife, RefillPeriod(), engine().clock().Now()});
+    if (changes.empty()) return;
+    for (const std::string& line : changes)
+        engine().log().Write(line);
+    // Only what was there is corrected; a key never written keeps reading as its default.
+    if (p.RestLifeTimer != RestLifeTimer && st.HasKey("RestLifeTimer"))
+        st.SetFloat("RestLifeTimer", p.RestLifeTimer);
+    if (p.DateOfExit != DateOfExit) st.SetString("DateOfExit", p.DateOfExit);
+    if (p.Lifes != Lifes) st.SetInt("Lifes", p.Lifes);
+    if (p.Gems != Gems) st.SetInt("Gems", p.Gems);
+    if (p.Music != st.GetInt("Music", 0)) st.SetInt("Music", p.Music);
+    if (p.Sound != st.GetInt("Sound", 0)) st.SetInt("Sound", p.Sound);
+    RestLifeTimer = p.RestLifeTimer;
+    DateOfExit = p.DateOfExit;
+    Lifes = p.Lifes;
+    Gems = p.Gems;
+    st.Flush();
 }
 
 void InitScript::Start() {
@@ -164,7 +196,9 @@ void InitScript::BuyBoost(BoostType boostType, int, int count) {
 void InitScript::SpendBoost(BoostType boostType) {
     if (boostType == BoostType::None) return;
     std::string key(ToString(boostType));
-    engine().settings().SetInt(key, engine().settings().GetInt(key, 0) - 1);
+    // No lower bound, as before; only the one value that cannot go lower stays where it is.
+    const std::int32_t stock = engine().settings().GetInt(key, 0);
+    engine().settings().SetInt(key, stock == INT32_MIN ? stock : stock - 1);
     engine().settings().Flush();
 }
 

@@ -84,6 +84,8 @@ public:
     void ChooseLevel(int number);
     // The current local date-time as stored in "DateOfExit".
     std::string NowText() const;
+    // The life refill period in seconds, from the three parts above.
+    float RefillPeriod() const;
 
     // --- ads and rating (ads_audio/InitScriptAds.cpp)
     void CheckAdsEvents(GameState state);
@@ -103,6 +105,9 @@ private:
     // Lives, the life countdown and the moment of exit; the countdown is kept when it is 0
     // unless `timerAlways`.
     void SaveOnTheWayOut(bool timerAlways);
+    // Start-up: the stored values just read, each brought into its range (StoredProfile.h), with a
+    // log line for each one changed and the store corrected.
+    void BringStoredValuesIntoRange();
 };
 
 } // namespace mb

@@ -4,14 +4,18 @@
 #include "platform/UI.h"
 #include "profile/InitScript.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
 namespace mb {
 
 namespace {
+// Saturates rather than overflow: whatever the countdown holds, the label is made of numbers.
 int Floor(float v) {
-    return static_cast<int>(std::floor(v));
+    const double f = std::floor(static_cast<double>(v));
+    if (!(f > INT_MIN)) return std::isnan(f) ? 0 : INT_MIN;
+    return f < INT_MAX ? static_cast<int>(f) : INT_MAX;
 }
 } // namespace
 
@@ -98,6 +102,15 @@ bool LIFESAddCounter::CheckPassedTime() {
         exit = clock.Now();
     }
     double elapsed = static_cast<double>(clock.Now().ToSeconds() - exit->ToSeconds());
+    // A clock moved back makes the countdown grow once by the time it went back, but by no more
+    // than one period: years back would leave a countdown no life ever comes out of.
+    if (elapsed < -static_cast<double>(TotalTimeForRestLife)) {
+        engine().log().Write("DateOfExit \"" + InitScript::DateOfExit +
+                             "\" is later than now by more than a refill period; counting from now");
+        InitScript::DateOfExit = clock.Now().ToString();
+        exit = clock.Now();
+        elapsed = 0;
+    }
     float allDue = TotalTimeForRestLife * static_cast<float>(profile->CapOfLife - InitScript::lifes());
     if (elapsed > static_cast<double>(allDue)) {
         profile->RestoreLifes();

@@ -485,5 +485,54 @@ INSTANTIATE_TEST_SUITE_P(Texts, DamagedSnapshot, testing::ValuesIn(kSnapshotText
                              return std::string(info.param.name);
                          });
 
+// A snapshot whose values are numbers but not colours of this level (5 colours: 0 to 4): one line,
+// and no item changes colour, not even the ones before the bad value.
+class SnapshotColours : public GameFixture, public testing::WithParamInterface<std::int32_t> {};
+
+TEST_P(SnapshotColours, OutsideTheLevelAreRefusedWithOneLine) {
+    WriteLevel(1, "SIZE 9/9\nLIMIT 0/20\nCOLOR LIMIT 5\nSTARS 100/200/300\n");
+    PlayLevel(1);
+    Run("settle\nkey Keypad2");
+    const fs::path file = LevelDebugger::FileOf(*engine);
+    std::string saved = ReadBytes(file);
+    // The last cell of the second row gets the bad value.
+    std::size_t at = 0;
+    for (int blanks = 0; blanks < 17; ++blanks)
+        at = saved.find(' ', at) + 1;
+    saved.replace(at, saved.find(' ', at) - at, std::to_string(GetParam()));
+    WriteBytes(file, saved);
+    std::vector<std::int32_t> before;
+    for (int i = 0; i < 81; ++i) {
+        Item* item = lm().GetSquare(i % 9, i / 9)->item.get();
+        item->SetColor((item->color() + 1) % 5);
+        before.push_back(item->color());
+    }
+    const std::size_t logged = engine->log().All().size();
+    Run("key Keypad3\nframes 2");
+    const std::vector<std::string> log(engine->log().All().begin() + static_cast<std::ptrdiff_t>(logged),
+                                       engine->log().All().end());
+    EXPECT_EQ(CountLines(log, "Board snapshot not loaded: colour " + std::to_string(GetParam()) +
+                                  " at cell 8 1 is not one of this level's colours 0 to 4"),
+              1)
+        << Joined(log);
+    for (int i = 0; i < 81; ++i)
+        EXPECT_EQ(lm().GetSquare(i % 9, i / 9)->item->color(), before[static_cast<std::size_t>(i)])
+            << "cell " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, SnapshotColours, testing::Values(5, 555, 1001, 2147483647));
+
+// A file in the level folder far larger than any level: refused with one line before it is read,
+// and the game goes back to the map.
+TEST_F(GameFixture, ALevelFileLargerThanALevelCanBeIsNotRead) {
+    WriteLevel(1, "SIZE 9/9\nLIMIT 0/20\nCOLOR LIMIT 5\nSTARS 100/200/300\n" + std::string(2 << 20, '#'));
+    Run("frames 30\nselect 1\nframes 60");
+    const std::vector<std::string> log = engine->log().All();
+    EXPECT_EQ(CountLines(log, "Level 1: the level file \"Levels/1\" is larger than 1 MiB"), 1) << Joined(log);
+    // The same file at its right size plays.
+    WriteLevel(1, "SIZE 9/9\nLIMIT 0/20\nCOLOR LIMIT 5\nSTARS 100/200/300\n");
+    Run("ui MenuPlay Play\nstate Playing 10");
+}
+
 } // namespace
 } // namespace mb

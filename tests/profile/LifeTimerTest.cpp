@@ -4,6 +4,11 @@
 
 #include "platform/UI.h"
 #include "profile/LIFESAddCounter.h"
+#include "profile/StoredProfile.h"
+
+#include <gmock/gmock.h>
+
+#include <cmath>
 
 namespace mb {
 namespace {
@@ -178,6 +183,79 @@ TEST_F(LifeTimer, TwoCountersShowingCountTheTimeOnce) {
     Run("frames 60");
     EXPECT_EQ(InitScript::lifes(), 2);
     EXPECT_NEAR(InitScript::RestLifeTimer, before - 2, 0.05);
+}
+
+// Stored values as a damaged store or a far-off clock leave them: each is brought into its range
+// at start-up with one log line, and lives still come back one period later.
+struct StoredValue {
+    const char* name;
+    const char* prefs;     // over a returning player with 3 lives and a countdown of 100 s
+    const char* logLine;   // the start-up line that names the value and what is used
+    int lifesAfterAPeriod; // after the counter has run one full period and a frame
+};
+
+void PrintTo(const StoredValue& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const StoredValue kStoredValues[] = {
+    {"CountdownNaN", "pref set RestLifeTimer float nan",
+     "Stored RestLifeTimer nan is outside 0 to 960; 0 is used", 4},
+    {"CountdownInfinite", "pref set RestLifeTimer float inf",
+     "Stored RestLifeTimer inf is outside 0 to 960; 960 is used", 4},
+    {"CountdownHuge", "pref set RestLifeTimer float 3e38",
+     "Stored RestLifeTimer 3e+38 is outside 0 to 960; 960 is used", 4},
+    {"CountdownNegative", "pref set RestLifeTimer float -5",
+     "Stored RestLifeTimer -5 is outside 0 to 960; 0 is used", 4},
+    {"ExitAtTheEndOfTime", "pref set DateOfExit string 12/31/9999 23:59:59",
+     "Stored DateOfExit 12/31/9999 23:59:59 is later than now by more than a refill period; 01/01/2030 "
+     "12:00:00 "
+     "is used",
+     4},
+    {"LivesAtTheLeastInteger", "pref set Lifes int -2147483648",
+     "Stored Lifes -2147483648 is outside 0 to 5; 0 is used", 1},
+    {"LivesAboveTheCap", "pref set Lifes int 2147483647",
+     "Stored Lifes 2147483647 is outside 0 to 5; 5 is used", 5},
+};
+
+class StoredValues : public LifeTimer, public testing::WithParamInterface<StoredValue> {};
+
+TEST_P(StoredValues, AreBroughtIntoRangeAndLivesStillComeBack) {
+    const StoredValue& c = GetParam();
+    Profile(3, 100, kNow);
+    Run(std::string(c.prefs) + "\nframes 1");
+    EXPECT_TRUE(engine->log().Contains(c.logLine)) << Dump();
+    const std::string label = Label();
+    // A countdown made of numbers: "mm:ss", or "   Full".
+    if (label != LIFESAddCounter::kFullText) {
+        EXPECT_THAT(label, testing::MatchesRegex("[0-9][0-9]:[0-9][0-9]"));
+    }
+    Run("frames " + std::to_string(960 * 60 + 2));
+    EXPECT_EQ(InitScript::lifes(), c.lifesAfterAPeriod);
+    EXPECT_TRUE(std::isfinite(InitScript::RestLifeTimer));
+    EXPECT_LE(InitScript::RestLifeTimer, 960);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StoredValues, testing::ValuesIn(kStoredValues),
+                         [](const testing::TestParamInfo<StoredValue>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(StoredProfileRanges, GemsMusicAndSoundAreClampedAndInRangeValuesLeftAlone) {
+    StoredProfile p{500, "01/01/2030 12:10:00", 2, -5, 7, -1};
+    const auto lines = BringIntoRange(p, {5, 960, DateTime{2030, 1, 1, 12, 0, 0}});
+    EXPECT_EQ(p.Gems, 0);
+    EXPECT_EQ(p.Music, 1);
+    EXPECT_EQ(p.Sound, 0);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "Stored Gems -5 is outside 0 to 999999999; 0 is used");
+    // Ten minutes ahead is within a period: the clock moved back, as the life timer allows for.
+    EXPECT_EQ(p.DateOfExit, "01/01/2030 12:10:00");
+    EXPECT_EQ(p.RestLifeTimer, 500);
+    EXPECT_EQ(p.Lifes, 2);
+    StoredProfile rich{0, "", 5, 2147483647, 1, 1};
+    EXPECT_EQ(BringIntoRange(rich, {5, 960, DateTime{}}).size(), 1u);
+    EXPECT_EQ(rich.Gems, kMostGems);
 }
 
 } // namespace

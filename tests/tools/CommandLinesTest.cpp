@@ -49,7 +49,7 @@ const BadCommandLine kBadCommandLines[] = {
     {"PlaytestVerifyJobsZero", {kPlaytest, "verify", "--jobs", "0", "x"}, "--jobs needs a count"},
     {"LevelsNoCommand", {kLevels}, ""},
     {"LevelsUnknownCommand", {kLevels, "fix", "assets"}, ""},
-    {"SoundsRateZero", {kSounds, "out", "--rate", "0"}, "--rate needs a whole number from 8000 to 192000"},
+    {"SoundsRateZero", {kSounds, "out", "--rate", "0"}, "--rate needs a whole number from 8000 to 96000"},
     {"SoundsRateWithATail", {kSounds, "out", "--rate", "44100Hz"}, "--rate needs"},
     {"GameSeedNotANumber", {kGame, "--headless", "--seed", "x1"}, "--seed needs a whole number"},
     {"GameSeedNegative", {kGame, "--headless", "--seed", "-1"}, "--seed needs a whole number"},

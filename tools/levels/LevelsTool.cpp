@@ -17,8 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kUsage = "usage: moonbrook-levels check FILE|DIR";
-// Level files are a few hundred bytes; anything this big is not one, and is not read whole.
-constexpr std::uintmax_t kMaxLevelFileBytes = 1 << 20;
 
 struct Report {
     std::ostream& out;

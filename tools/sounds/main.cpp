@@ -38,10 +38,10 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--rate" && i + 1 < argc) {
             const std::string value = argv[++i];
-            auto hz = mb::ParseWhole<int>(value, 8000, 192000);
+            auto hz = mb::ParseWhole<int>(value, 8000, 96000);
             if (!hz) {
                 std::fprintf(stderr, "moonbrook-sounds: --rate needs %s, not '%s'\n",
-                             mb::RangeText(8000LL, 192000LL).c_str(), value.c_str());
+                             mb::RangeText(8000LL, 96000LL).c_str(), value.c_str());
                 return Usage();
             }
             rate = *hz;
