@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs fuzz targets for SECONDS each on their seed corpora (a copy, so the repository's corpus
 # only grows by hand). Usage: tests/fuzz/run.sh BUILD_DIR [SECONDS [TARGET...]]
-# With no TARGET, every one: level settings script snapshot play. CI runs each for 45 s; a change to a
+# With no TARGET, every one: level settings script snapshot play sound datetime settings_file profile.
+# CI runs each for 45 s; a change to a
 # reader deserves the longer run on demand, e.g. ten minutes of the board snapshot reader:
 #   tests/fuzz/run.sh build/fuzz 600 snapshot
 # A finding is written to the current folder as crash-*/leak-*/timeout-*; replay it with
@@ -11,7 +12,7 @@ build=${1:?build dir}
 seconds=${2:-30}
 shift $(($# < 2 ? $# : 2))
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(level settings script snapshot play)
+[ ${#targets[@]} -gt 0 ] || targets=(level settings script snapshot play sound datetime settings_file profile)
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
