@@ -78,11 +78,14 @@ for shot in "${shots[@]}"; do
     sleep 0.05
   done
   if wait "$pid"; then
-    png="$out/$shot.png"
-    if command -v pngquant >/dev/null; then
-      pngquant --quality 80-98 --speed 1 --strip --force --output "$work/q.png" "$png" && mv "$work/q.png" "$png"
-    fi
-    echo "$shot.png  $(( $(stat -c %s "$png") / 1024 )) KB"
+    # A script may take several pictures: each it names.
+    for name in $(grep -o '@OUT@/[^ ]*\.png' "$script" | sed 's|@OUT@/||'); do
+      png="$out/$name"
+      if command -v pngquant >/dev/null; then
+        pngquant --quality 80-98 --speed 1 --strip --force --output "$work/q.png" "$png" && mv "$work/q.png" "$png"
+      fi
+      echo "$name  $(( $(stat -c %s "$png") / 1024 )) KB"
+    done
   else
     echo "shoot.sh: $shot failed:" >&2
     grep -v "^moonbrook-timing" "$work/$shot.err" | tail -n 5 >&2
