@@ -231,6 +231,8 @@ TEST_F(DrawListTest, SizesTextForTheWindowAndAddsTheAdsLast) {
     EXPECT_FLOAT_EQ(cmds[1].y, (1280 - kBannerHeight) * 1.5f);
     EXPECT_EQ(*cmds[2].name, "house_ad");
     EXPECT_EQ(cmds[3].kind, DrawCmd::Kind::Fill);
+    EXPECT_EQ(cmds[3].color.a, 1.0f)
+        << "the card covers the whole screen: nothing of the level shows through";
     EXPECT_EQ(*cmds[4].name, "house_ad");
     EXPECT_EQ(cmds[5].kind, DrawCmd::Kind::Text);
 }

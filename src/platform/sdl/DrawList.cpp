@@ -164,7 +164,8 @@ void DrawListBuilder::Build(Engine& engine, const Viewport& vp, AdOverlay overla
     }
     if (overlay.houseCard) {
         DrawCmd back = BoxCmd(DrawCmd::Kind::Fill, kCardBack, vp, {0, 0, kReferenceWidth, kReferenceHeight});
-        back.color = {0, 0, 0, 0.85f};
+        // Opaque: nothing of the level (its labels, the banner strip) shows round the ad.
+        back.color = Color::Rgb(0x050a1c);
         out.push_back(back);
         DrawCmd art = BoxCmd(DrawCmd::Kind::Sprite, kCardArt, vp, {24, 24, kReferenceWidth - 48, 1136});
         art.name = &kHouseAdSprite;
