@@ -12,7 +12,9 @@
 #include "profile/ShopText.h"
 #include "profile/Store.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 namespace mb {
 
@@ -61,10 +63,34 @@ bool AnimationManager::ClosesOnBackKey(std::string_view popup) {
     return false;
 }
 
-bool AnimationManager::BackKeyTaken(const Engine& engine) {
-    for (AnimationManager* am : engine.All<AnimationManager>())
-        if (am->gameObject().activeInHierarchy() && ClosesOnBackKey(am->popupName())) return true;
-    return false;
+bool AnimationManager::IsPopup() const {
+    const std::string& name = popupName();
+    return name != "CompleteLabel" && name != "NoMoreMatches" && name.find("gratzWord") == std::string::npos;
+}
+
+AnimationManager* AnimationManager::TopPopup(const Engine& engine) {
+    // Popups are children of a canvas: the canvas drawn last, then its last child, is on top.
+    std::vector<const Canvas*> canvases;
+    for (const Canvas* c : engine.All<Canvas>())
+        if (c->gameObject().activeInHierarchy()) canvases.push_back(c);
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder > b->sortingOrder; });
+    for (const Canvas* c : canvases) {
+        const Object& root = c->gameObject();
+        for (std::size_t i = root.childCount(); i-- > 0;) {
+            Object* child = root.child(i);
+            if (!child->activeSelf()) continue;
+            if (auto* am = child->GetComponent<AnimationManager>(); am && am->IsPopup()) return am;
+        }
+    }
+    return nullptr;
+}
+
+bool AnimationManager::TakeBackKey(Engine& engine) {
+    AnimationManager* top = TopPopup(engine);
+    if (!top) return false;
+    if (ClosesOnBackKey(top->popupName())) top->CloseMenu();
+    return true;
 }
 
 // ---------------------------------------------------------------- shown and hidden
@@ -72,6 +98,9 @@ bool AnimationManager::BackKeyTaken(const Engine& engine) {
 void AnimationManager::OnEnable() {
     Object& self = gameObject();
     SettingsStore& st = engine().settings();
+    // A popup opened over another one (the gem shop from a shop that lacks gems) is the one to
+    // answer: it comes to the top.
+    if (IsPopup()) self.SetAsLastSibling();
     if (PlayOnEnable) PlaySound("swish[0]");
     if (PopupIsNamed("MenuPlay")) {
         for (int i = 1; i <= 3; ++i)
@@ -92,6 +121,10 @@ void AnimationManager::OnEnable() {
         for (int i = 1; i <= 3; ++i)
             Show(self, "Image/Star" + std::to_string(i), false);
         if (LevelManager* lm = LevelManager::THIS) adPending_ = lm->gameStatus() == GameState::Win;
+    } else if (PopupIsNamed("MenuFailed")) {
+        // Set as it shows, not only when it has opened: each pair holds both pictures, and for the
+        // opening both would be seen at once.
+        ShowResultMarks();
     }
     // Rewarded videos are not offered, so their buttons stay hidden while a popup shows.
     Show(self, "Image/Video", false);
@@ -121,10 +154,6 @@ void AnimationManager::FillGemsShop() {
     }
 }
 
-void AnimationManager::Update() {
-    if (engine().input().GetKeyUp(Key::Escape) && ClosesOnBackKey(popupName())) CloseMenu();
-}
-
 // ---------------------------------------------------------------- opening finished
 
 void AnimationManager::OnFinished() {
@@ -139,7 +168,10 @@ void AnimationManager::OnFinished() {
             if (Object* o = gameObject().Find(path))
                 if (auto* icon = o->GetComponent<BoostIcon>()) icon->InitBoost();
     } else if (name == "MenuPause") {
-        if (lm && lm->gameStatus() == GameState::Playing) lm->gameStatus(GameState::Pause);
+        if (lm && lm->gameStatus() == GameState::Playing)
+            lm->gameStatus(GameState::Pause);
+        else if (lm && lm->LevelHasEnded())
+            Dismiss(); // the level ended while the menu opened: there is nothing left to pause
     } else if (name == "MenuFailed") {
         ShowResultMarks();
     } else if (name == "PrePlay") {
@@ -219,6 +251,13 @@ void AnimationManager::CloseMenu() {
     PlayClosingCard();
 }
 
+void AnimationManager::Dismiss() {
+    if (!gameObject().activeSelf()) return;
+    PlaySound("swish[1]");
+    gameObject().SetActive(false);
+    PlayClosingCard();
+}
+
 void AnimationManager::PlayClosingCard() {
     Object* panel = gameObject().Find("Image");
     Object* card = closingCard ? closingCard->Find("Image") : nullptr;
@@ -246,7 +285,7 @@ void AnimationManager::Play() {
         CloseMenu();
     } else if (PopupIsNamed("MenuPause")) {
         CloseMenu();
-        if (lm) lm->gameStatus(GameState::Playing);
+        if (lm) lm->ResumeFromPause();
     } else if (PopupIsNamed("MenuFailed")) {
         if (lm) lm->gameStatus(GameState::Map);
         // Back on the map the failure card must not stay over the markers.
@@ -291,7 +330,8 @@ void AnimationManager::BackToMap() {
 
 void AnimationManager::PlayTutorial() {
     PlaySoundButton();
-    if (LevelManager* lm = LevelManager::THIS) lm->gameStatus(GameState::Playing);
+    // The help is opened from the pause menu: its Play resumes what was paused, and nothing else.
+    if (LevelManager* lm = LevelManager::THIS) lm->ResumeFromPause();
 }
 
 void AnimationManager::Info() {

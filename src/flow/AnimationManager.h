@@ -24,7 +24,6 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
-    void Update() override;
 
     // --- animation events
     void OnFinished();
@@ -58,8 +57,16 @@ public:
 
     // Popups that close when the Escape/back key is released.
     static bool ClosesOnBackKey(std::string_view popup);
-    // One of those popups is showing, so the key belongs to it and not to the screen below.
-    static bool BackKeyTaken(const Engine& engine);
+    // The level screen's self-hiding labels share this controller but are no popups: they wait
+    // for nobody and cover nothing.
+    bool IsPopup() const;
+    // The popup drawn over every other one that is showing; none when no popup shows.
+    static AnimationManager* TopPopup(const Engine& engine);
+    // The Escape/back key was released: the top popup takes it, closing when it closes on the key
+    // and ignoring it otherwise. False when no popup shows, so the screen below has the key.
+    static bool TakeBackKey(Engine& engine);
+    // Closes the popup without a click, for a popup the game itself sends away.
+    void Dismiss();
 
 private:
     Routine ShowStars(int count);

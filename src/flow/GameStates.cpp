@@ -34,10 +34,12 @@ bool LevelManager::ShowPopup(const std::string& name) {
 }
 
 void LevelManager::gameStatus(GameState value) {
+    if (value == GameState::Pause && GameStatus != GameState::Pause) pausedFrom = GameStatus;
     GameStatus = value;
     OnStateEntered(value);
     switch (value) {
     case GameState::Map: {
+        LeaveLevel();
         SettingsStore& st = engine().settings();
         if (st.GetInt("OpenLevelTest", 0) > 0) {
             gameStatus(GameState::PrepareGame);
@@ -51,6 +53,7 @@ void LevelManager::gameStatus(GameState value) {
         break;
     }
     case GameState::PrepareGame:
+        LeaveLevel();
         ++passLevelCounter;
         RecordLevelStart(engine());
         PlayMusic(1);
@@ -61,6 +64,7 @@ void LevelManager::gameStatus(GameState value) {
         OnPlayingEntered();
         break;
     case GameState::GameOver:
+        EndLevelSequences();
         RecordResult(engine(), currentLevel, false, 0, Score, moveID);
         ShowAdsOnLevelEnd();
         ShowPopup("MenuFailed");
@@ -69,6 +73,7 @@ void LevelManager::gameStatus(GameState value) {
         engine().time().timeScale = 0;
         break;
     case GameState::PreWinAnimations:
+        DismissPauseMenu();
         StartPreWinAnimations();
         break;
     case GameState::Win:
@@ -81,6 +86,7 @@ void LevelManager::gameStatus(GameState value) {
         InitLevel();
         break;
     case GameState::PreFailed:
+        DismissPauseMenu();
         ShowPopup("PreFailed");
         break;
     default:

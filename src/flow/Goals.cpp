@@ -274,7 +274,13 @@ Routine LevelManager::TimeTick() {
             CheckWinLose();
         }
         if (gameStatus() == GameState::Map) co_return;
-        co_await WaitSeconds(1);
+        // A second of the level's time; the time a popup over the level (a shop, the help) holds
+        // the clock does not count.
+        double until = engine().time().time + 1;
+        while (engine().time().time + 1e-9 < until) {
+            co_await NextFrame();
+            if (ClockHeld()) until += engine().time().deltaTime;
+        }
     }
 }
 

@@ -82,12 +82,15 @@ void LevelManager::PlaySound(const std::string& clip) {
 void LevelManager::Update() {
     HandleDeveloperKeys();
     Input& in = engine().input();
-    if (in.GetKeyUp(Key::Escape)) {
+    // One press acts once: on the top popup when one shows, else on the screen.
+    if (in.GetKeyUp(Key::Escape) && !AnimationManager::TakeBackKey(engine())) {
         if (gameStatus() == GameState::Playing)
             ShowPopup("MenuPause");
-        else if (gameStatus() == GameState::Map && !AnimationManager::BackKeyTaken(engine()))
-            engine().app().Quit(); // a popup that takes the key closes instead
+        else if (gameStatus() == GameState::Map)
+            engine().app().Quit();
     }
+    // A popup shields the board from the moment it starts to open: a drag begun under it ends.
+    if (BoardShielded()) ReleaseDrags();
     if (gameStatus() != GameState::Playing) return;
     HandleInput();
 }
@@ -117,6 +120,8 @@ void LevelManager::HandleInput() {
         return hit ? hit->gameObject().GetComponent<Item>() : nullptr;
     };
     if (in.GetMouseButtonDown(0)) {
+        // A press on a popup or a button is theirs, not the board's.
+        if (engine().IsPointerOverUI()) return;
         Item* item = itemUnderPointer();
         if (!item || DragBlocked() || gameStatus() != GameState::Playing) return;
         BoostType armed = ActivatedBoost() ? ActivatedBoost()->type : BoostType::None;

@@ -212,6 +212,16 @@ public:
     bool ShowPopup(const std::string& name);
     Object* FindPopup(const std::string& name) const;
 
+    // --- the end of a play (flow/LevelEnd.cpp)
+    // The level being played has ended (won, lost, being decided, or left).
+    bool LevelHasEnded() const;
+    // Back from the pause menu or its help: the state paused from returns; a game that was not
+    // paused (the menu opened as the level changed state) keeps its state.
+    void ResumeFromPause();
+    // A popup is showing: it shields the board behind it, and in play it holds the clock.
+    bool BoardShielded() const;
+    bool ClockHeld() const;
+
     // Builds the cells and the outline of the loaded level at once (benchmarks and tools).
     bool BuildBoardForBenchmark() {
         if (!GenerateLevel()) return false;
@@ -270,6 +280,16 @@ private:
     void HandleInput();
     void FailLevel(const std::string& why);
     void HandleDeveloperKeys();
+    // The sequences of a play stop when it ends or is left: the pre-win sequence and the clock,
+    // and the continue offer and end-of-level banners go away; one left running would act on
+    // the next level. Leaving the level screen also stops the board's own routines and clears
+    // what a play leaves behind.
+    void EndLevelSequences();
+    void LeaveLevel();
+    void ReleaseDrags();
+    // The pause menu opening as the level ends goes away: there is nothing left to pause.
+    void DismissPauseMenu();
+    GameState pausedFrom = GameState::Playing;
 
     GameState GameStatus = GameState::Map;
     bool dragBlocked = false;

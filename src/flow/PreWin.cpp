@@ -67,11 +67,13 @@ Routine LevelManager::PreWinAnimationsCor() {
     if (banner) banner->SetActive(false);
 
     // The best result only: a replay with fewer stars or a lower score keeps the stored one.
+    // Flushed at once, like lives and gems: a win the app loses on its way out is lost progress.
     SettingsStore& st = engine().settings();
     std::string starsKey = InitScript::GetLevelKey(currentLevel);
     if (stars > st.GetInt(starsKey, 0)) st.SetInt(starsKey, stars);
     std::string scoreKey = InitScript::ScoreKey(currentLevel);
     if (Score > st.GetInt(scoreKey, 0)) st.SetInt(scoreKey, Score);
+    st.Flush();
     gameStatus(GameState::Win);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/Behaviour.h"
 #include "platform/Engine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -69,6 +70,14 @@ void Object::SetParent(Object* newParent, bool worldPositionStays) {
     }
     bool nowActive = activeInHierarchy();
     if (wasActive != nowActive) PropagateActive(nowActive);
+}
+
+void Object::SetAsLastSibling() {
+    if (!parent_) return;
+    auto& list = parent_->children_;
+    auto it = std::find_if(list.begin(), list.end(), [this](const auto& c) { return c.get() == this; });
+    if (it == list.end() || it + 1 == list.end()) return;
+    std::rotate(it, it + 1, list.end());
 }
 
 Object* Object::Find(std::string_view path) const {

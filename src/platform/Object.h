@@ -40,6 +40,9 @@ public:
     // Moves this object under newParent (nullptr: a root). With worldPositionStays the world
     // position, rotation and scale are kept.
     void SetParent(Object* newParent, bool worldPositionStays = true);
+    // Moves this object to the end of its parent's children: drawn, and hit by the pointer, over
+    // its siblings.
+    void SetAsLastSibling();
     // A direct child by name, or a slash path of names under this object ("Image/Sound/SoundOff").
     Object* Find(std::string_view path) const;
     // Depth-first search below this object (not the object itself) for a name.

@@ -295,8 +295,8 @@ void BuildMenuFailed(Ui& ui, Object& global) {
         p.panel, "Retry", "button_blue", 0, 125, 380, 110, "Retry", "", [menu] { menu->Retry(); }, "Retry",
         50);
     ui.Btn(
-        p.panel, "Play", "button_green", 0, 250, 380, 118, "Play", "", [menu] { menu->Play(); }, "Continue",
-        50);
+        p.panel, "Play", "button_green", 0, 250, 380, 118, "Play", "", [menu] { menu->Play(); },
+        "Back to map", 46);
 }
 
 void BuildMenuPreGameOver(Ui& ui, Object& global) {

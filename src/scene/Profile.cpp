@@ -43,23 +43,31 @@ Object& PillButton(Engine& e, Object& parent, const std::string& name, const std
     return b;
 }
 
-// The same pop-in as the other popups: a small overshoot, then the end event.
+// The same pop-in as the other popups: the panel with a small overshoot while the backdrop
+// darkens, then the end event.
 std::shared_ptr<AnimationClip> OpenClip(float finishAt) {
     auto clip = std::make_shared<AnimationClip>();
     clip->name = "open";
     Curve pop({{0, 0.2f, 0, 0}, {0.22f, 1.08f, 0, 0}, {0.34f, 1, 0, 0}});
-    clip->curves.push_back({"", AnimProperty::ScaleX, pop});
-    clip->curves.push_back({"", AnimProperty::ScaleY, pop});
+    clip->curves.push_back({"Image", AnimProperty::ScaleX, pop});
+    clip->curves.push_back({"Image", AnimProperty::ScaleY, pop});
+    clip->curves.push_back({"", AnimProperty::Alpha, Curve::Linear(0, 0, 0.2f, 0.62f)});
     clip->events.push_back({finishAt, "OnFinished"});
     clip->length = finishAt;
     return clip;
 }
 
-// "Rate": the rating prompt the map shows every ShowRateEvery levels until the player rates.
+// "Rate": the rating prompt the map shows every ShowRateEvery levels until the player rates. It
+// waits for an answer, so its backdrop covers the whole screen and takes the taps meant for the
+// map below.
 Object& BuildRatePopup(Engine& e, Object& canvasGlobal) {
-    Object& popup = UiObject(e, canvasGlobal, "Rate", 0, 0, 600, 600);
+    Object& popup = e.CreateObject("Rate", &canvasGlobal);
+    popup.AddComponent<Rect>().stretch = true;
+    popup.AddComponent<Image>().color = Color::Rgb(0x050a1c, 0.62f);
     auto& am = popup.AddComponent<AnimationManager>();
-    popup.AddComponent<LegacyAnimation>().AddClip(OpenClip(0.4f), "open");
+    auto& anim = popup.AddComponent<LegacyAnimation>();
+    anim.unscaledTime = true;
+    anim.AddClip(OpenClip(0.4f), "open");
     Object& panel = Picture(e, popup, "Image", "popup_panel", 0, 0, 600, 600);
     Object& ribbon = Picture(e, panel, "Title", "popup_title_ribbon", 0, -290, 520, 130);
     AddText(UiObject(e, ribbon, "Text", 0, -8, 460, 80), "Enjoying Moonbrook?", 38);

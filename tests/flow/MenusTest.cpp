@@ -90,8 +90,9 @@ TEST_F(Menus, BackKeyClosesOnlyThePopupsThatTakeIt) {
         Open(c.popup);
         Run("key Escape");
         EXPECT_EQ(Showing(c.popup), !c.closes) << c.popup;
-        // The key belonged to the popup: the game goes on instead of quitting from the map.
-        EXPECT_EQ(engine->app().quitRequested(), !c.closes) << c.popup;
+        // The key belonged to the popup, whether it closes on it or waits for an answer: the
+        // game goes on instead of quitting from the map.
+        EXPECT_FALSE(engine->app().quitRequested()) << c.popup;
     }
 }
 
