@@ -522,17 +522,36 @@ void BuildPrePlay(Ui& ui, Object& levelCanvas) {
 
 // ---------------------------------------------------------------- screen buttons and the store
 
-void BuildScreenButtons(Ui& ui, Object& levelCanvas, LevelManager& lm) {
+// The gem balance: the gem and the count, a tap opening the gem shop through its own controller.
+void GemBalance(Ui& ui, Object& canvas, Object& canvasGlobal, float x, float y, float w, float h) {
+    Object& o = UiObject(ui.e, canvas, "GemBalance", x, y, w, h, 0, 0);
+    o.AddComponent<Image>().sprite = {"goal_panel"};
+    const bool upright = h > w; // the map's stands in the strip beside the path
+    ui.Pic(o, "Icon", "icon_gem", upright ? 0 : -w / 2 + 30, upright ? -h / 2 + 38 : 0, 52, 52);
+    ui.Counter(o, "Gems", upright ? 0 : 18, upright ? h / 2 - 32 : -2, upright ? w - 8 : w - 56, 44, 30,
+               kGold);
+    Object* shop = canvasGlobal.Find("GemsShop");
+    AnimationManager* menu = shop ? shop->GetComponent<AnimationManager>() : nullptr;
+    o.AddComponent<Button>().onClick = [menu] {
+        if (menu) menu->BuyGems();
+    };
+}
+
+void BuildScreenButtons(Ui& ui, Object& canvasGlobal, Object& levelCanvas, LevelManager& lm) {
     // The pause button of the level screen.
     Object& pause = UiObject(ui.e, levelCanvas, "Pause", 64, -64, 96, 96, 0, 1);
     pause.AddComponent<Image>().sprite = {"button_pause"};
     GUIEvents* pauseEvents = &pause.AddComponent<GUIEvents>();
     pause.AddComponent<Button>().onClick = [pauseEvents] { pauseEvents->Pause(); };
+    // Between the goal text and the board, at the right.
+    GemBalance(ui, levelCanvas, canvasGlobal, 652, 251, 116, 46);
     // The settings button of the map, on a canvas of the map's own so it shows with the map.
     if (!lm.LevelsMap) return;
     Object& mapButtons = ui.e.CreateObject("MapButtons", lm.LevelsMap);
     mapButtons.AddComponent<Canvas>().sortingOrder = 2;
     mapButtons.AddComponent<Rect>().stretch = true;
+    // In the strip right of the path, where no marker comes.
+    GemBalance(ui, mapButtons, canvasGlobal, 662, 92, 100, 124);
     Object& settings = UiObject(ui.e, mapButtons, "Settings", 64, -64, 96, 96, 0, 1);
     settings.AddComponent<Image>().sprite = {"button_settings"};
     GUIEvents* settingsEvents = &settings.AddComponent<GUIEvents>();
@@ -589,7 +608,7 @@ void BuildPopups(Engine& e, Object& canvasGlobal, Object& levelCanvas, LevelMana
     BuildTutorial(ui, canvasGlobal);
     BuildReward(ui, canvasGlobal);
     BuildLevelRefused(ui, canvasGlobal);
-    BuildScreenButtons(ui, levelCanvas, lm);
+    BuildScreenButtons(ui, canvasGlobal, levelCanvas, lm);
     BuildStore(ui);
 
     lm.gemsProducts = {{50, 0.99f}, {150, 2.99f}, {500, 7.99f}, {1200, 14.99f}};

@@ -82,17 +82,25 @@ Object& BuildRatePopup(Engine& e, Object& canvasGlobal) {
     return popup;
 }
 
-// The lives panel on the map: a heart with the number of lives and the countdown beside it.
-void BuildMapLives(Engine& e, Object& levelsMap) {
+// The lives panel on the map: a heart with the number of lives and the countdown under it, in
+// the strip left of the path so that it covers no marker. A tap opens the life shop, which opens
+// only while lives are below the cap.
+void BuildMapLives(Engine& e, Object& levelsMap, Object* canvasGlobal) {
     Object& hud = e.CreateObject("MapHud", &levelsMap);
     hud.AddComponent<Canvas>().sortingOrder = 1;
     hud.AddComponent<Rect>().stretch = true;
-    Object& panel = Picture(e, hud, "LifePanel", "goal_panel", 160, 80, 280, 110, 0, 0);
-    Object& heart = Picture(e, panel, "Heart", "icon_life", -86, 0, 96, 96);
+    Object& panel = Picture(e, hud, "LifePanel", "goal_panel", 58, 100, 104, 168, 0, 0);
+    Object& heart = Picture(e, panel, "Heart", "icon_life", 0, -28, 86, 86);
+    heart.GetComponent<Image>()->raycastTarget = false;
     Object& lifes = UiObject(e, heart, "Lifes", 0, -2, 80, 60);
-    AddText(lifes, "", 40);
+    AddText(lifes, "", 38);
     lifes.AddComponent<Counter_>();
-    LifeCounterLabel(e, panel, 40, 0, 150, 60, 34);
+    LifeCounterLabel(e, panel, 0, 50, 100, 40, 26);
+    Object* shop = canvasGlobal ? canvasGlobal->Find("LiveShop") : nullptr;
+    AnimationManager* menu = shop ? shop->GetComponent<AnimationManager>() : nullptr;
+    panel.AddComponent<Button>().onClick = [menu] {
+        if (menu) menu->BuyLifeShop();
+    };
 }
 
 } // namespace
@@ -143,7 +151,7 @@ void BuildProfile(Engine& e, LevelManager& lm) {
     auto hasCounter = [](Object* o) {
         return o && !o->GetComponentsInChildren<LIFESAddCounter>(true).empty();
     };
-    if (lm.LevelsMap && !hasCounter(lm.LevelsMap)) BuildMapLives(e, *lm.LevelsMap);
+    if (lm.LevelsMap && !hasCounter(lm.LevelsMap)) BuildMapLives(e, *lm.LevelsMap, canvasGlobal);
     if (canvasGlobal)
         if (Object* shop = canvasGlobal->Find("LiveShop"); shop && !hasCounter(shop)) {
             Object* panel = shop->Find("Image");

@@ -154,7 +154,8 @@ TEST_F(Counters, DumpLabelsAreExactlyTheVisibleCounters) {
     std::string labels = d.substr(at, d.find('}', at) - at + 1);
     EXPECT_EQ(labels,
               "\"labels\":{\"TargetBlocks\":\"1\",\"Limit\":\"12\",\"Score\":\"0\","
-              "\"TargetDescription1\":\"Break all the ice\",\"Level\":\"1\",\"BestScore\":\"Best score:0\"}");
+              "\"TargetDescription1\":\"Break all the ice\",\"Level\":\"1\",\"BestScore\":\"Best score:0\","
+              "\"Gems\":\"20\"}");
 }
 
 TEST_F(Counters, CaptionFollowsTheLimitKindOfTheLevelJustLoaded) {
