@@ -13,6 +13,7 @@
 #ifdef MOONBROOK_HAVE_SDL
 #include "platform/sdl/SdlBackend.h"
 #endif
+#include "profile/InitScript.h"
 #include "scene/GameScene.h"
 
 #include <algorithm>
@@ -105,11 +106,17 @@ public:
     explicit Chooser(Random& rnd) : rnd_(rnd) {}
     int reached = 1; // the furthest level open on the map at the start
     std::string Next(Engine& e, LevelManager& lm) {
+        if (!plan_.empty()) {
+            std::string line = std::move(plan_.front());
+            plan_.erase(plan_.begin());
+            return line == kAnyButton ? PressButton(e) : line;
+        }
         GameState st = lm.gameStatus();
         int roll = rnd_.Range(0, 100);
         // In the background nothing but the clock moves until the player comes back.
         if (e.app().paused()) return roll < 40 ? "clock +" + std::to_string(rnd_.Range(1, 7200)) : "resume";
         if (st == GameState::Playing) {
+            if (roll < 8) return EndRace(lm);
             if (roll < 35) return LegalSwap(lm);
             if (roll < 55) return Swap(lm);
             if (roll < 65) return Cell("tap", lm);
@@ -128,12 +135,31 @@ public:
             if (roll < 50) return "clock +" + std::to_string(rnd_.Range(60, 4000));
             return PressButton(e);
         }
-        if (roll < 70) return PressButton(e);
-        if (roll < 80) return "key Escape";
+        // The end of a level, the pause menu and the popups: taps at any moment, the pause button
+        // among them, and often only a few frames apart.
+        if (roll < 60) return PressButton(e);
+        if (roll < 68) return "key Escape";
+        if (roll < 74) return "click Level/Canvas/Pause";
+        if (roll < 88) return "frames " + std::to_string(rnd_.Range(1, 12));
         return "frames " + std::to_string(rnd_.Range(1, 90));
     }
 
 private:
+    static constexpr const char* kAnyButton = "<a button showing then>";
+
+    // The timing that found the first race: a move that may end the level, then Pause (the key or
+    // the button) at a random moment of the cascade and the level's end, and the popups' buttons
+    // tapped while the pause menu still opens or just after.
+    std::string EndRace(LevelManager& lm) {
+        std::string move = LegalSwap(lm);
+        plan_.push_back("frames " + std::to_string(rnd_.Range(1, 110)));
+        plan_.push_back(rnd_.Range(0, 2) == 0 ? "key Escape" : "click Level/Canvas/Pause");
+        plan_.push_back("frames " + std::to_string(rnd_.Range(0, 30)));
+        plan_.push_back(kAnyButton);
+        plan_.push_back("frames " + std::to_string(rnd_.Range(0, 30)));
+        plan_.push_back(kAnyButton);
+        return move;
+    }
     std::string Cell(const char* cmd, LevelManager& lm) {
         return std::string(cmd) + " " + std::to_string(rnd_.Range(0, lm.maxCols)) + " " +
                std::to_string(rnd_.Range(0, lm.maxRows));
@@ -163,7 +189,32 @@ private:
         return lines[static_cast<std::size_t>(rnd_.Range(0, static_cast<int>(lines.size())))];
     }
     Random& rnd_;
+    std::vector<std::string> plan_; // lines chosen ahead, played first
 };
+
+// The pause menu is showing.
+bool PauseMenuShowing(LevelManager& lm) {
+    Object* menu = lm.FindPopup("MenuPause");
+    return menu && menu->activeInHierarchy();
+}
+
+// What one action may not do to the end of a level: the checks that the races at a level's end
+// break. Empty when they all hold.
+std::string CheckLevelEnd(Engine& e, LevelManager& lm, GameState before, GameState after, bool swapUnderPopup,
+                          int movesBefore, int levelBefore, int starsBefore) {
+    if (lm.Limit < 0) return "the moves or seconds left went below 0 (" + std::to_string(lm.Limit) + ")";
+    if (swapUnderPopup && lm.moveID > movesBefore) return "a swap went through a popup";
+    if (after == GameState::Win && before != GameState::Win && LevelManager::Score < lm.star1)
+        return "level " + std::to_string(lm.currentLevel) + " was won with " +
+               std::to_string(LevelManager::Score) + " points, short of its first star at " +
+               std::to_string(lm.star1);
+    int stars = e.settings().GetInt(InitScript::GetLevelKey(levelBefore), 0);
+    if (stars > starsBefore && after != GameState::Win)
+        return "stars were stored for level " + std::to_string(levelBefore) + " without a win";
+    if (PauseMenuShowing(lm) && lm.LevelHasEnded())
+        return "the pause menu shows once the level has ended (state " + std::string(ToString(after)) + ")";
+    return "";
+}
 
 } // namespace
 
@@ -263,7 +314,12 @@ MonkeyResult RunMonkey(const MonkeyOptions& o) {
             const GameState before = lm->gameStatus();
             const double startedAt = engine.time().unscaledTime;
             const int movesBefore = lm->moveID;
+            const int levelBefore = lm->currentLevel;
+            const int starsBefore = engine.settings().GetInt(InitScript::GetLevelKey(levelBefore), 0);
             std::string line = chooser.Next(engine, *lm);
+            // A swap begun before the popup may still land: only a still board counts.
+            const bool swapUnderPopup =
+                line.rfind("swap", 0) == 0 && lm->BoardShielded() && BoardIsStill(engine);
             auto err = play(line);
             res.stateSeconds[std::string(ToString(before))] += engine.time().unscaledTime - startedAt;
             if (lm->moveID > movesBefore) res.moves += lm->moveID - movesBefore;
@@ -272,6 +328,13 @@ MonkeyResult RunMonkey(const MonkeyOptions& o) {
                 if (after == GameState::PrepareGame) ++res.levelsStarted;
                 if (after == GameState::Win) ++res.wins;
                 if (after == GameState::GameOver) ++res.losses;
+            }
+            if (std::string bad = CheckLevelEnd(engine, *lm, before, after, swapUnderPopup, movesBefore,
+                                                levelBefore, starsBefore);
+                !bad.empty()) {
+                res.ok = false;
+                res.failure = bad;
+                break;
             }
             // A refused line (a popup not showing, a locked marker) is a normal answer, except a
             // settle that never comes: that is a board that stays locked.
