@@ -116,7 +116,11 @@ public:
         // In the background nothing but the clock moves until the player comes back.
         if (e.app().paused()) return roll < 40 ? "clock +" + std::to_string(rnd_.Range(1, 7200)) : "resume";
         if (st == GameState::Playing) {
-            if (roll < 8) return EndRace(lm);
+            // Near the end of its limit a level is played out, and its end raced.
+            bool nearTheEnd = lm.Limit <= (lm.limitType == LIMIT::MOVES ? 2 : 4);
+            if (nearTheEnd && roll < 60) return EndRace(lm);
+            if (nearTheEnd && roll < 90) return LegalSwap(lm);
+            if (roll < 2) return EndRace(lm);
             if (roll < 35) return LegalSwap(lm);
             if (roll < 55) return Swap(lm);
             if (roll < 65) return Cell("tap", lm);
@@ -135,6 +139,8 @@ public:
             if (roll < 50) return "clock +" + std::to_string(rnd_.Range(60, 4000));
             return PressButton(e);
         }
+        // Paused, the player mostly plays on, so that levels reach their end.
+        if (st == GameState::Pause && roll < 50) return "click CanvasGlobal/MenuPause/Image/Play";
         // The end of a level, the pause menu and the popups: taps at any moment, the pause button
         // among them, and often only a few frames apart.
         if (roll < 60) return PressButton(e);
