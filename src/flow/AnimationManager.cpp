@@ -65,7 +65,9 @@ bool AnimationManager::ClosesOnBackKey(std::string_view popup) {
 
 bool AnimationManager::IsPopup() const {
     const std::string& name = popupName();
-    return name != "CompleteLabel" && name != "NoMoreMatches" && name.find("gratzWord") == std::string::npos;
+    // The lesson's card guides a move on the board below it, which plays on.
+    return name != "CompleteLabel" && name != "NoMoreMatches" &&
+           name.find("gratzWord") == std::string::npos && name != "Lesson";
 }
 
 AnimationManager* AnimationManager::TopPopup(const Engine& engine) {

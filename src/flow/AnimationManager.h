@@ -57,8 +57,8 @@ public:
 
     // Popups that close when the Escape/back key is released.
     static bool ClosesOnBackKey(std::string_view popup);
-    // The level screen's self-hiding labels share this controller but are no popups: they wait
-    // for nobody and cover nothing.
+    // The level screen's self-hiding labels and the lesson's card share this controller but are
+    // no popups: they wait for nobody and cover nothing.
     bool IsPopup() const;
     // The popup drawn over every other one that is showing; none when no popup shows.
     static AnimationManager* TopPopup(const Engine& engine);
