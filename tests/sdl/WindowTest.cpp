@@ -244,6 +244,48 @@ TEST_F(WindowTest, ChangesInPlaceShowAfterTheBoardHeldStill) {
     }
 }
 
+// Pictures turned and faded alike (a sweep's explosions) share one made look; each must still
+// look as the same picture drawn alone does.
+TEST_F(WindowTest, PicturesTurnedAndFadedAlikeLookAsOneDrawnAlone) {
+    std::ofstream(assets / "sprites" / "ring.svg")
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64"><circle cx="32" cy="32" r="24" )"
+        << R"(fill="none" stroke="#ffcc00" stroke-width="10"/><rect x="28" y="2" width="8" height="20" fill="#ff00ff"/></svg>)";
+    auto place = [&](Vector3 at) {
+        SpriteRenderer& r = Sprite("ring", at);
+        r.size = {1.5f, 1.5f};
+        r.color = {0.5f, 1, 1, 0.6f};
+        r.gameObject().localRotation = 33;
+        return &r;
+    };
+    SpriteRenderer* alone = place({-2, 0, 0});
+    Frame();
+    Frame();
+    std::vector<std::uint32_t> one;
+    int w = 0, h = 0;
+    ASSERT_TRUE(backend->ReadWindow(one, w, h));
+    engine->DestroyImmediate(&alone->gameObject());
+    place({-2, 0, 0});
+    place({2, 0, 0});
+    Frame();
+    Frame();
+    std::vector<std::uint32_t> two;
+    ASSERT_TRUE(backend->ReadWindow(two, w, h));
+    // Around the first ring's place (the second lies well to its right).
+    Vector2 c = ToWindow(200, 640);
+    int reach = static_cast<int>(90 * backend->viewport().scale);
+    int worst = 0;
+    for (int y = static_cast<int>(c.y) - reach; y <= static_cast<int>(c.y) + reach; ++y)
+        for (int x = static_cast<int>(c.x) - reach; x <= static_cast<int>(c.x) + reach; ++x) {
+            std::uint32_t a = one[static_cast<std::size_t>(y) * w + x],
+                          b = two[static_cast<std::size_t>(y) * w + x];
+            for (int shift = 0; shift < 24; shift += 8)
+                worst = std::max(worst, std::abs(static_cast<int>((a >> shift) & 0xff) -
+                                                 static_cast<int>((b >> shift) & 0xff)));
+        }
+    EXPECT_LE(worst, 2);
+    EXPECT_EQ(PixelsUnlikeAFullRepaint(), 0u);
+}
+
 TEST_F(WindowTest, ABigPictureIsSharpOnItsFirstFrameAndRasterisedOnce) {
     std::ofstream(assets / "sprites" / "backdrop.svg")
         << R"(<svg xmlns="http://www.w3.org/2000/svg" width="720" height="1280"><rect width="360" height="1280" )"

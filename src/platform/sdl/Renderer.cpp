@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace mb::sdl {
 
@@ -12,6 +13,9 @@ namespace {
 // gets one: animations pause on a size now and then.
 constexpr int kLargeArea = 256 * 256;
 constexpr int kLargeHeldFrames = 6;
+// A list that holds is resolved again this often all the same, which marks its pictures used, so
+// the caches (which keep a picture for seconds after its last use) never let one go meanwhile.
+constexpr int kMostUnresolvedFrames = 30;
 
 // std::lround for the screen's range (half away from zero), without the library call: a frame
 // resolves hundreds of these. Far-off values are held to a billion pixels, and nonsense is 0.
@@ -45,10 +49,129 @@ PixelRect RotatedBounds(const SDL_Rect& r, double degrees) {
 } // namespace
 
 Renderer::Renderer(SDL_Renderer* renderer, const std::filesystem::path& assetFolder)
-    : renderer_(renderer), sprites_(renderer, assetFolder / "sprites"), texts_(renderer, assetFolder) {}
+    : renderer_(renderer), sprites_(renderer, assetFolder / "sprites"), texts_(renderer, assetFolder) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) == 0 && info.name && std::string_view(info.name) == "software")
+        surfaceWindow_ = SDL_RenderGetWindow(renderer);
+}
+
+bool Renderer::SameAsLast(const std::vector<DrawCmd>& cmds) const {
+    if (cmds.size() != lastCmds_.size()) return false;
+    for (std::size_t i = 0; i < cmds.size(); ++i) {
+        const DrawCmd &a = cmds[i], &b = lastCmds_[i];
+        if (a.kind != b.kind || a.id != b.id || (a.name ? *a.name : std::string()) != lastNames_[i] ||
+            a.x != b.x || a.y != b.y || a.w != b.w || a.h != b.h || a.u0 != b.u0 || a.v0 != b.v0 ||
+            a.u1 != b.u1 || a.v1 != b.v1 || a.angle != b.angle || a.flipX != b.flipX || a.flipY != b.flipY ||
+            a.fit != b.fit || a.cover != b.cover || a.restW != b.restW || a.restH != b.restH ||
+            !(a.color == b.color) || a.fontPx != b.fontPx || a.textScale != b.textScale ||
+            a.outline != b.outline || !(a.outlineColor == b.outlineColor) || a.align != b.align ||
+            !(a.clip == b.clip))
+            return false;
+    }
+    return true;
+}
+
+void Renderer::Remember(const std::vector<DrawCmd>& cmds) {
+    lastCmds_ = cmds;
+    lastNames_.resize(cmds.size());
+    for (std::size_t i = 0; i < cmds.size(); ++i) {
+        lastNames_[i] = cmds[i].name ? *cmds[i].name : std::string();
+        lastCmds_[i].name = nullptr; // the name may not outlive its object: the copy above serves
+    }
+}
 
 Renderer::~Renderer() {
     if (kept_) SDL_DestroyTexture(kept_);
+    for (auto& [key, look] : looks_)
+        SDL_DestroyTexture(look.texture);
+}
+
+std::uint64_t Renderer::LookKey(const Item& it) {
+    return Hasher()
+        .Add(it.serial)
+        .Add(it.src)
+        .Add(it.dst.w)
+        .Add(it.dst.h)
+        .Add(it.angle)
+        .Add(it.flip)
+        .Add(it.color)
+        .value();
+}
+
+void Renderer::CountLooks(const std::vector<Item>& items) {
+    for (auto& [key, look] : looks_)
+        look.uses = 0;
+    if (!surfaceWindow_) return;
+    for (const Item& it : items) {
+        bool plain = it.angle == 0 && it.flip == SDL_FLIP_NONE && it.color.r == 255 && it.color.g == 255 &&
+                     it.color.b == 255 && it.color.a == 255;
+        if (it.kind == DrawCmd::Kind::Sprite && !plain) ++looks_[LookKey(it)].uses;
+    }
+}
+
+void Renderer::DrawSprite(const Item& it) {
+    auto found = it.kind == DrawCmd::Kind::Sprite && surfaceWindow_ ? looks_.find(LookKey(it)) : looks_.end();
+    if (found != looks_.end() && found->second.uses >= 2) {
+        Look& look = found->second;
+        if (!look.texture) {
+            // The turned picture's box, with as many pixels as the picture on either side so that
+            // both share a centre.
+            PixelRect turned = RotatedBounds({0, 0, it.dst.w, it.dst.h}, it.angle);
+            int padX = std::max(0, (turned.w - it.dst.w + 1) / 2),
+                padY = std::max(0, (turned.h - it.dst.h + 1) / 2);
+            look.w = it.dst.w + 2 * padX;
+            look.h = it.dst.h + 2 * padY;
+            look.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                             look.w, look.h);
+            if (look.texture) {
+                SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+                SDL_Rect clip{};
+                SDL_RenderGetClipRect(renderer_, &clip);
+                SDL_SetRenderTarget(renderer_, look.texture);
+                SDL_RenderSetClipRect(renderer_, nullptr);
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+                SDL_RenderClear(renderer_);
+                SDL_Rect at{padX, padY, it.dst.w, it.dst.h};
+                SDL_SetTextureColorMod(it.texture, it.color.r, it.color.g, it.color.b);
+                SDL_SetTextureAlphaMod(it.texture, it.color.a);
+                SDL_SetTextureBlendMode(it.texture, SDL_BLENDMODE_NONE);
+                SDL_RenderCopyEx(renderer_, it.texture, &it.src, &at, it.angle, nullptr,
+                                 static_cast<SDL_RendererFlip>(it.flip));
+                SDL_SetTextureBlendMode(it.texture, SDL_BLENDMODE_BLEND);
+                SDL_SetRenderTarget(renderer_, target);
+                if (clip.w > 0 && clip.h > 0) SDL_RenderSetClipRect(renderer_, &clip);
+                SDL_SetTextureBlendMode(look.texture, SDL_BLENDMODE_BLEND);
+            }
+        }
+        if (look.texture) {
+            look.drawn = frame_;
+            SDL_Rect box{it.dst.x + (it.dst.w - look.w) / 2, it.dst.y + (it.dst.h - look.h) / 2, look.w,
+                         look.h};
+            SDL_RenderCopy(renderer_, look.texture, nullptr, &box);
+            return;
+        }
+    }
+    SDL_SetTextureColorMod(it.texture, it.color.r, it.color.g, it.color.b);
+    SDL_SetTextureAlphaMod(it.texture, it.color.a);
+    if (it.angle == 0 && it.flip == SDL_FLIP_NONE)
+        SDL_RenderCopy(renderer_, it.texture, &it.src, &it.dst);
+    else
+        SDL_RenderCopyEx(renderer_, it.texture, &it.src, &it.dst, it.angle, nullptr,
+                         static_cast<SDL_RendererFlip>(it.flip));
+}
+
+void Renderer::DropOldLooks() {
+    ++frame_;
+    for (auto it = looks_.begin(); it != looks_.end();) {
+        // Kept a frame past its last use: effects turn a little every frame.
+        if (it->second.drawn + 2 < frame_ || !it->second.texture) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = looks_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 const Renderer::Was* Renderer::Find(std::uint64_t id) const {
@@ -100,7 +223,9 @@ bool Renderer::ResolveSprite(const DrawCmd& c, bool exactAlways, const Was* was,
     const Picture* pic =
         sprites_.Get(*c.name, w, h, exact, plain ? Round(c.restW) : 0, plain ? Round(c.restH) : 0);
     if (!pic) return false;
+    unsettled_ = unsettled_ || pic->w != w || pic->h != h;
     it.texture = pic->texture;
+    it.serial = pic->serial;
     it.src = {Round(u0 * pic->w), Round(v0 * pic->h), 0, 0};
     it.src.w = Round(u1 * pic->w) - it.src.x;
     it.src.h = Round(v1 * pic->h) - it.src.y;
@@ -126,6 +251,7 @@ bool Renderer::ResolveText(const DrawCmd& c, bool exactAlways, const Was* was, I
     bool own = scaledPx == c.fontPx || settled || exactAlways;
     const TextPicture* pic = texts_.Get(*c.name, own ? scaledPx : c.fontPx, c.outline, c.align);
     if (!pic) return false;
+    unsettled_ = unsettled_ || !own;
     float k = own ? 1.0f : c.textScale;
     int w = Round(pic->w * k), h = Round(pic->h * k);
     if (w <= 0 || h <= 0) return false;
@@ -190,6 +316,7 @@ void Renderer::Resolve(const std::vector<DrawCmd>& cmds, const Viewport& vp, boo
     // found by the second.
     for (int pass = 0; pass < 2; ++pass) {
         out.clear();
+        unsettled_ = false;
         for (const DrawCmd& c : cmds) {
             Item it;
             if (ResolveOne(c, vp, exactAlways, it)) out.push_back(it);
@@ -266,13 +393,7 @@ void Renderer::Paint(const std::vector<Item>& items, const Viewport& vp, Color b
             }
             [[fallthrough]];
         case DrawCmd::Kind::Sprite:
-            SDL_SetTextureColorMod(it.texture, it.color.r, it.color.g, it.color.b);
-            SDL_SetTextureAlphaMod(it.texture, it.color.a);
-            if (it.angle == 0 && it.flip == SDL_FLIP_NONE)
-                SDL_RenderCopy(renderer_, it.texture, &it.src, &it.dst);
-            else
-                SDL_RenderCopyEx(renderer_, it.texture, &it.src, &it.dst, it.angle, nullptr,
-                                 static_cast<SDL_RendererFlip>(it.flip));
+            DrawSprite(it);
             break;
         }
     }
@@ -285,7 +406,24 @@ bool Renderer::Draw(const std::vector<DrawCmd>& cmds, const Viewport& vp, Color 
     texts_.SetLog(&log);
     bool kept = EnsureTarget(vp.outputW, vp.outputH);
     full = full || !kept || !valid_ || !(vp == lastViewport_) || !(background == lastBackground_);
+    if (!full && !unsettled_ && sameFrames_ < kMostUnresolvedFrames && SameAsLast(cmds)) {
+        // Nothing to resolve, nothing to draw: last frame's sizes held one frame longer.
+        ++sameFrames_;
+        for (Was& w : was_)
+            ++w.held;
+        ++stats_.skipped;
+        sprites_.EndFrame();
+        texts_.EndFrame();
+        return false;
+    }
+    sameFrames_ = 0;
+    Remember(cmds);
     Resolve(cmds, vp, false, items_);
+    // A picture drawn through a shared look may differ from itself drawn alone by a shade.
+    CountLooks(items_);
+    for (Item& it : items_)
+        if (auto look = looks_.find(LookKey(it)); look != looks_.end() && look->second.uses >= 2)
+            it.hash = Hasher().Add(it.hash).Add(look->first).value();
     PixelRect whole{0, 0, vp.outputW, vp.outputH};
     PixelRect area = full ? whole : Changed().Intersect(whole);
     // What this frame drew, for the next.
@@ -302,11 +440,16 @@ bool Renderer::Draw(const std::vector<DrawCmd>& cmds, const Viewport& vp, Color 
     if (drawn) {
         if (kept) SDL_SetRenderTarget(renderer_, kept_);
         Paint(items_, vp, background, area);
-        if (kept) {
-            SDL_SetRenderTarget(renderer_, nullptr);
-            SDL_RenderCopy(renderer_, kept_, nullptr, nullptr);
+        if (kept) SDL_SetRenderTarget(renderer_, nullptr);
+        if (kept && surfaceWindow_) {
+            SDL_Rect r = ToSdl(area);
+            SDL_RenderCopy(renderer_, kept_, &r, &r);
+            SDL_RenderFlush(renderer_);
+            SDL_UpdateWindowSurfaceRects(surfaceWindow_, &r, 1);
+        } else {
+            if (kept) SDL_RenderCopy(renderer_, kept_, nullptr, nullptr);
+            SDL_RenderPresent(renderer_);
         }
-        SDL_RenderPresent(renderer_);
         valid_ = kept;
         lastViewport_ = vp;
         lastBackground_ = background;
@@ -318,6 +461,7 @@ bool Renderer::Draw(const std::vector<DrawCmd>& cmds, const Viewport& vp, Color 
         ++stats_.skipped;
     }
     // Only now, with nothing left to draw, may the caches let textures go.
+    DropOldLooks();
     sprites_.EndFrame();
     texts_.EndFrame();
     return drawn;
@@ -327,7 +471,10 @@ void Renderer::DrawWhole(const std::vector<DrawCmd>& cmds, const Viewport& vp, C
     sprites_.SetLog(&log);
     texts_.SetLog(&log);
     std::vector<Item> items;
+    bool unsettled = unsettled_; // the window's frames' own
     Resolve(cmds, vp, true, items);
+    unsettled_ = unsettled;
+    CountLooks(items);
     Paint(items, vp, background, {0, 0, vp.outputW, vp.outputH});
 }
 

@@ -1,7 +1,8 @@
 // Draws a frame's draw list through SDL_Renderer. The frame is kept in a render target the size
 // of the output: each frame redraws only the one rectangle that holds everything that appeared,
 // vanished or changed since the last, then copies the target to the screen. A frame whose draw
-// list resolves as the last one did presents nothing.
+// list resolves as the last one did presents nothing; one whose list is the last one's to the
+// bit is not even resolved.
 #pragma once
 
 #include "platform/Math.h"
@@ -14,6 +15,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace mb {
@@ -58,6 +61,7 @@ private:
         std::uint64_t id = 0, hash = 0;
         DrawCmd::Kind kind = DrawCmd::Kind::Fill;
         SDL_Texture* texture = nullptr;
+        std::uint64_t serial = 0; // the texture's
         SDL_Rect src{}, dst{};
         SDL_Texture* under = nullptr; // a text's outline
         SDL_Rect underDst{};
@@ -84,6 +88,11 @@ private:
     PixelRect Changed();
     void Paint(const std::vector<Item>& items, const Viewport& vp, Color background, const PixelRect& area);
     bool EnsureTarget(int w, int h);
+    bool SameAsLast(const std::vector<DrawCmd>& cmds) const;
+    void CountLooks(const std::vector<Item>& items);
+    void DrawSprite(const Item& it);
+    void DropOldLooks();
+    void Remember(const std::vector<DrawCmd>& cmds);
 
     SDL_Renderer* renderer_;
     SpriteCache sprites_;
@@ -96,6 +105,27 @@ private:
     std::vector<Item> items_;
     std::vector<Was> was_, now_;
     std::vector<bool> seen_;
+    // The last frame's list, names and all, and how many frames running it held.
+    std::vector<DrawCmd> lastCmds_;
+    std::vector<std::string> lastNames_;
+    int sameFrames_ = 0;
+    // Something in the last resolve was drawn scaled for now: resolving again would change it.
+    bool unsettled_ = false;
+    // SDL's software renderer draws into the window's own surface, which keeps its pixels: only
+    // the changed rectangle need be copied there and sent to the display.
+    SDL_Window* surfaceWindow_ = nullptr;
+    // SDL's software renderer turns and fades a picture on every copy, a slow path. Effects
+    // started together (a sweep's explosions) turn and fade alike: each look two or more of a
+    // frame's pictures share is made once into a texture of its own and copied plainly.
+    struct Look {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        int uses = 0;            // in the frame being drawn
+        std::uint64_t drawn = 0; // the last frame that drew it
+    };
+    static std::uint64_t LookKey(const Item& it);
+    std::unordered_map<std::uint64_t, Look> looks_;
+    std::uint64_t frame_ = 0;
     RenderStats stats_;
 };
 

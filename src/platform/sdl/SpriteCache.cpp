@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 namespace mb::sdl {
@@ -23,7 +24,14 @@ constexpr int kMostThreads = 8;
 } // namespace
 
 SpriteCache::SpriteCache(SDL_Renderer* renderer, std::filesystem::path spritesFolder)
-    : renderer_(renderer), folder_(std::move(spritesFolder)) {}
+    : renderer_(renderer), scaleMode_(ScaleModeFor(renderer)), folder_(std::move(spritesFolder)) {}
+
+SDL_ScaleMode SpriteCache::ScaleModeFor(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    bool software = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && info.name &&
+                    std::string_view(info.name) == "software";
+    return software ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+}
 
 SpriteCache::~SpriteCache() {
     for (auto& [key, e] : entries_)
@@ -143,7 +151,7 @@ void SpriteCache::MakeQueued() {
         }
         ++rasterised_;
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        SDL_SetTextureScaleMode(t, scaleMode_);
         std::uint64_t key = Key(q.name, q.w, q.h);
         Entry& e = entries_[key];
         if (e.pic.texture) {

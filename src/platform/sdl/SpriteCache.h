@@ -37,6 +37,9 @@ public:
     SpriteCache(const SpriteCache&) = delete;
     SpriteCache& operator=(const SpriteCache&) = delete;
 
+    // How textures are sampled when drawn scaled or turned: smoothly on a GPU; SDL's software
+    // renderer smooths a turned picture at five times the cost of the nearest pixel.
+    static SDL_ScaleMode ScaleModeFor(SDL_Renderer* renderer);
     // Letters, digits, '_' and '-' only: a sprite name can never reach outside the folder.
     static bool IsValidName(std::string_view name);
     // Width and height an SVG declares (its width/height attributes, else its viewBox).
@@ -80,6 +83,7 @@ private:
     void Queue(const std::string& name, int w, int h);
 
     SDL_Renderer* renderer_;
+    SDL_ScaleMode scaleMode_;
     std::filesystem::path folder_;
     Log* log_ = nullptr;
     std::unordered_map<std::string, Source> sources_;

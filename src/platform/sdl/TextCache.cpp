@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "platform/sdl/DrawList.h"
+#include "platform/sdl/SpriteCache.h"
 
 #include <algorithm>
 #include <fstream>
@@ -63,7 +64,8 @@ std::optional<std::filesystem::path> TextCache::FindFont(const std::filesystem::
     return firstTtf("/usr/share/fonts", true);
 }
 
-TextCache::TextCache(SDL_Renderer* renderer, const std::filesystem::path& assetFolder) : renderer_(renderer) {
+TextCache::TextCache(SDL_Renderer* renderer, const std::filesystem::path& assetFolder)
+    : renderer_(renderer), scaleMode_(SpriteCache::ScaleModeFor(renderer)) {
     if (auto path = FindFont(assetFolder)) {
         std::ifstream in(*path, std::ios::binary);
         font_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -120,7 +122,7 @@ SDL_Texture* TextCache::Upload(SDL_Surface* s) {
     SDL_Texture* t = s ? SDL_CreateTextureFromSurface(renderer_, s) : nullptr;
     if (t) {
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        SDL_SetTextureScaleMode(t, scaleMode_);
     }
     return t;
 }

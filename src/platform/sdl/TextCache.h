@@ -79,6 +79,7 @@ private:
     std::map<int, Fonts> fonts_; // by pixel size; only the few most recently used stay open
     std::unordered_map<std::uint64_t, Entry> entries_;
     SDL_Renderer* renderer_;
+    SDL_ScaleMode scaleMode_;
     std::size_t bytes_ = 0;
     std::uint64_t frame_ = 1;
     std::uint64_t serial_ = 1ULL << 62; // apart from the sprite serials
