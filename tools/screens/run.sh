@@ -5,13 +5,14 @@
 #
 #   tools/screens/run.sh [--seconds N] [--warmup N] [--shot FILE] [--] [PROGRAM [ARGS...]]
 #   tools/screens/run.sh --launches N [--] [PROGRAM [ARGS...]]
-#   tools/screens/run.sh --still|--sweep [--] [GAME]
+#   tools/screens/run.sh --still|--drag|--sweep [--] [GAME]
 #
 # --launches starts the program N times, each until its first frame is presented, and prints the
 # median and the spread (least to most) of the times to the mapped window and to the first frame.
-# --still and --sweep play the game (build-*/src/moonbrook by default) through a script of
-# tools/screens/measure/: a still board, measured over 10 s, or a double colour-bomb sweep, each
-# of whose frames is timed (the CPU of the whole process); both report the most memory resident.
+# --still, --drag and --sweep play the game (build-*/src/moonbrook by default) through a script of
+# tools/screens/measure/: a still board, measured over 10 s; a drag every half second (swaps that
+# make no line), measured over its 20 drags; or a double colour-bomb sweep, each of whose frames
+# is timed (the CPU of the whole process). Each reports the most memory resident.
 #
 # PROGRAM defaults to the demo (build-*/tools/screens/moonbrook_demo, or $MOONBROOK_DEMO). The
 # demo takes --effects (the sweep), --banner, --house-ad and --assets DIR. A program that prints
@@ -33,6 +34,7 @@ while [ $# -gt 0 ]; do
     --launches) launches="$2"; shift 2 ;;
     --still) measure=still; shift ;;
     --sweep) measure=sweep; shift ;;
+    --drag) measure=drag; shift ;;
     --) shift; break ;;
     *) break ;;
   esac
@@ -110,7 +112,7 @@ if [ -n "$measure" ]; then
   # The sweep times each frame; the still board only its whole stretch, so that a stamp written
   # every frame does not count against it.
   timing=frames
-  [ "$measure" = still ] && timing=1
+  [ "$measure" = sweep ] || timing=1
   SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" MOONBROOK_TIMING=$timing "$@" --script "$work/script.txt" \
     --levels tools/screens/measure/levels --data "$work/data" --seed 1 >/dev/null 2>"$work/stderr" &
   app=$!
@@ -139,12 +141,15 @@ if [ -n "$measure" ]; then
       return a[int((k + 1) / 2)]
     }
     END {
-      if (shots < 2 || (mode != "still" && n == 0)) { print "run.sh: no measured stretch in the run" > "/dev/stderr"; exit 1 }
+      if (shots < 2 || (mode == "sweep" && n == 0)) { print "run.sh: no measured stretch in the run" > "/dev/stderr"; exit 1 }
       if (mode == "still")
-        printf "still board:    %.1f %% of one core over %.1f s\n", 100 * (p1 - p0) / (w1 - w0), (w1 - w0) / 1000
+        printf "still board:    %.2f %% of one core over %.1f s\n", 100 * (p1 - p0) / (w1 - w0), (w1 - w0) / 1000
+      else if (mode == "drag")
+        printf "drag:           %.2f %% of one core over %.1f s\n", 100 * (p1 - p0) / (w1 - w0), (w1 - w0) / 1000
       else {
         mm = median(m, n); md = median(d, n)
         printf "sweep:          %.2f ms CPU a frame, median of %d frames (p90 %.2f ms, most %.2f ms; main thread %.2f ms)\n", md, n, d[int(n * 0.9 + 0.5)], d[n], mm
+        printf "sweep worst:    %.2f ms CPU in its dearest frame\n", d[n]
       }
       printf "resident:       %d MB at most\n", hwm / 1024
     }' "$work/stderr"

@@ -52,6 +52,8 @@ trap cleanup EXIT
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=":$(head -n1 "$work/display")"
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+# SDL's software renderer draws the same pixels on every machine, so the pictures repeat exactly.
+export SDL_RENDER_DRIVER=software
 
 status=0
 for shot in "${shots[@]}"; do
