@@ -237,10 +237,12 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::Create(const SdlOptions& opt
     SDL_RenderClear(b->sdlRenderer_);
     SDL_RenderPresent(b->sdlRenderer_);
 
-    if (!TTF_WasInit() && TTF_Init() != 0) {
+    // SDL_ttf counts its users: fonts opened elsewhere stay valid after this window goes.
+    if (TTF_Init() != 0) {
         error = std::string("no font engine: ") + TTF_GetError();
         return nullptr;
     }
+    b->ttfStarted_ = true;
     b->renderer_ = std::make_unique<Renderer>(b->sdlRenderer_, options.assetFolder);
     // Labels are fitted into their boxes in the font they are drawn with.
     b->builder_.SetMeasure([renderer = b->renderer_.get()](std::string_view line, int px) {
@@ -265,7 +267,7 @@ SdlWindowBackend::~SdlWindowBackend() {
     renderer_.reset();
     if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
     if (window_) SDL_DestroyWindow(window_);
-    if (TTF_WasInit()) TTF_Quit();
+    if (ttfStarted_) TTF_Quit();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
 }

@@ -107,6 +107,7 @@ private:
     bool firstPresented_ = false;
     bool renderedOnce_ = false;
     bool audioStarted_ = false;
+    bool ttfStarted_ = false; // this window holds one of SDL_ttf's users
     long timedFrames_ = 0;
     float pixelRatio_ = 1; // drawable pixels per window coordinate
 
