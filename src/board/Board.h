@@ -7,6 +7,7 @@
 #include "board/GameEnums.h"
 #include "board/LevelFile.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -51,6 +52,8 @@ public:
     // A board of `cols` × `rows` cells without squares; sides outside 1..kMaxBoardSide give an
     // empty board.
     Board(int cols, int rows);
+    // The same as a fresh Board(cols, rows), keeping the storage already held.
+    void Reset(int cols, int rows);
 
     int cols() const { return cols_; }
     int rows() const { return rows_; }
@@ -78,6 +81,16 @@ private:
 };
 
 inline Board::Board(int cols, int rows) {
+    Reset(cols, rows);
+}
+
+inline void Board::Reset(int cols, int rows) {
+    if (cols == cols_ && rows == rows_ && cols_ > 0) {
+        std::fill(cells_.begin(), cells_.end(), Cell{});
+        return;
+    }
+    cells_.clear();
+    cols_ = rows_ = 0;
     if (cols < 1 || rows < 1 || cols > kMaxBoardSide || rows > kMaxBoardSide) return;
     cols_ = cols;
     rows_ = rows;

@@ -3,6 +3,7 @@
 // (board/LevelLoading.cpp, board/BoardConstruction.cpp, board/Obstacles.cpp, flow/GameStates.cpp …).
 #pragma once
 
+#include "board/Board.h"
 #include "board/GameEnums.h"
 #include "board/LevelFile.h"
 #include "match/CountedItems.h"
@@ -84,6 +85,7 @@ public:
     std::int32_t moveID = 0;
     bool onlyFalling = false;
     CountedItems countedSquares;
+    board::Board ruleBoard; // the board as the rule functions read it, refreshed by each scan
     Sprite doubleBlock;
     bool FacebookEnable = false;
     std::int32_t latstMatchColor = -1;

@@ -4,13 +4,25 @@
 #include "flow/LevelManager.h"
 #include "match/Item.h"
 
+#include <algorithm>
+
 namespace mb {
 
 board::Board ReadBoard(const LevelManager& level) {
-    board::Board b(level.maxCols, level.maxRows);
+    board::Board b;
+    ReadBoard(level, b);
+    return b;
+}
+
+void ReadBoard(const LevelManager& level, board::Board& b) {
+    b.Reset(level.maxCols, level.maxRows);
+    // The squares in board order, as GetSquare finds them (a short array leaves the rest holes).
+    const std::size_t n = std::min(level.squaresArray.size(),
+                                   static_cast<std::size_t>(b.cols()) * static_cast<std::size_t>(b.rows()));
     for (int row = 0; row < b.rows(); ++row)
         for (int col = 0; col < b.cols(); ++col) {
-            const Square* s = level.GetSquare(col, row);
+            const auto i = static_cast<std::size_t>(col + row * b.cols());
+            const Square* s = i < n ? level.squaresArray[i].get() : nullptr;
             if (!s) continue;
             board::Cell& cell = b.at(col, row);
             cell.exists = true;
@@ -22,7 +34,6 @@ board::Board ReadBoard(const LevelManager& level) {
                               it->justCreatedItem};
             }
         }
-    return b;
 }
 
 std::int32_t HintColours(const LevelManager& level) {

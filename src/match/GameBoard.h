@@ -12,6 +12,8 @@ class LevelManager;
 // Each square's kind and stacked obstacles and its item's rule state, as they are now (an item
 // mid-fall stands in the square that holds it).
 board::Board ReadBoard(const LevelManager& level);
+// The same into `into`, reusing its storage (the board scans run many times a cascade).
+void ReadBoard(const LevelManager& level, board::Board& into);
 // The colours the hint finder tries: as many as the items have pictures for (0 when the board
 // has no item).
 std::int32_t HintColours(const LevelManager& level);

@@ -1,9 +1,12 @@
 // Line detection: the flood along one axis, the search around one square (vertical first), the
-// scan of the whole board, the crossing test for packages, and the entry points of the cascade.
+// scan of the whole board (the rule functions' on the board value), the crossing test for
+// packages, and the entry points of the cascade.
 #include "board/Square.h"
 #include "flow/LevelManager.h"
+#include "match/GameBoard.h"
 #include "match/Item.h"
 #include "match/ItemRun.h"
+#include "match/Runs.h"
 #include "platform/Engine.h"
 
 #include <algorithm>
@@ -56,76 +59,28 @@ std::vector<Item*> Square::FindMatchesAround(FindSeparating separating, int matc
     return {run.begin(), run.end()};
 }
 
-namespace {
-// One cell as a board scan reads it.
-struct ScanCell {
-    Item* item;
-    std::int32_t colour;
-    bool exists; // the cell has a square
-    bool joins;  // its item may be part of a run (Square::FindMoreMatches' own test)
-};
-} // namespace
-
 const std::vector<std::vector<Ref<Item>>>& LevelManager::GetMatches(FindSeparating separating, int matches) {
     newCombines.clear();
     countedSquares.Reset();
     const int C = maxCols, R = maxRows;
     if (C < 1 || R < 1 || C > kMaxBoardSide || R > kMaxBoardSide) return newCombines;
-    // The scan reads the board once into a flat grid; it finds exactly the runs, in the order,
-    // that FindMatchesAround on each square would, without a lookup per step.
-    std::array<ScanCell, static_cast<std::size_t>(kMaxBoardSide) * kMaxBoardSide> cells;
-    const std::size_t n =
-        std::min(squaresArray.size(), static_cast<std::size_t>(C) * static_cast<std::size_t>(R));
-    for (std::size_t i = n; i < static_cast<std::size_t>(C) * static_cast<std::size_t>(R); ++i)
-        cells[i] = {nullptr, 0, false, false};
-    for (int row = 0; row < R; ++row)
-        for (int col = 0; col < C; ++col) {
-            const auto i = static_cast<std::size_t>(col + row * C);
-            if (i >= n) continue;
-            Square* s = squaresArray[i].get();
-            Item* it = s ? s->item.get() : nullptr;
-            cells[i] = {it, it ? it->color() : 0, s != nullptr,
-                        it && !it->destroying && it->currentType != ItemsTypes::INGREDIENT &&
-                            (!onlyFalling || it->justCreatedItem)};
-        }
-    auto at = [&](int col, int row) -> const ScanCell& {
-        return cells[static_cast<std::size_t>(col + row * C)];
+    ReadBoard(*this, ruleBoard);
+    // Every cell a run reached holds a square and an item: the board value was read from them.
+    auto itemAt = [&](board::At a) {
+        return squaresArray[static_cast<std::size_t>(a.col + a.row * C)]->item.get();
     };
-    auto joins = [&](int col, int row, std::int32_t colour) {
-        return col >= 0 && row >= 0 && col < C && row < R && at(col, row).joins &&
-               at(col, row).colour == colour;
-    };
-    const auto keep = static_cast<std::size_t>(matches);
-    ItemRun run;
-    // The flood from (col, row) along one axis: the cell itself, then the whole way back, then forward.
-    auto flood = [&](int col, int row, int dc, int dr, std::int32_t colour) {
-        if (!joins(col, row, colour)) return;
-        run.Add(at(col, row).item);
-        for (int c = col - dc, r = row - dr; joins(c, r, colour); c -= dc, r -= dr)
-            run.Add(at(c, r).item);
-        for (int c = col + dc, r = row + dr; joins(c, r, colour); c += dc, r += dr)
-            run.Add(at(c, r).item);
-    };
-    for (int col = 0; col < C; ++col)
-        for (int row = 0; row < R; ++row) {
-            const ScanCell& cell = at(col, row);
-            if (!cell.exists || !cell.item || countedSquares.Contains(*cell.item)) continue;
-            run.Clear();
-            if (separating != FindSeparating::HORIZONTAL) {
-                flood(col, row, 0, 1, cell.colour);
-                for (Item* x : run)
-                    countedSquares.Add(*x);
-                if (run.size() < keep) run.Clear();
-            }
-            // A kept vertical run already holds the cell: the horizontal pass then adds nothing.
-            if (separating != FindSeparating::VERTICAL && run.empty()) {
-                flood(col, row, 1, 0, cell.colour);
-                for (Item* x : run)
-                    countedSquares.Add(*x);
-                if (run.size() < keep) run.Clear();
-            }
-            if (!run.empty() && run.size() >= keep) newCombines.emplace_back(run.begin(), run.end());
-        }
+    std::vector<board::At> reached;
+    reached.reserve(static_cast<std::size_t>(C) * static_cast<std::size_t>(R));
+    for (const match::Run& run : match::FindRuns(ruleBoard, separating, matches, onlyFalling, &reached)) {
+        auto& group = newCombines.emplace_back();
+        group.reserve(run.size());
+        for (board::At a : run)
+            group.emplace_back(itemAt(a));
+    }
+    // The items the scan went through stay recorded as visited, as the search around a square
+    // records them.
+    for (board::At a : reached)
+        countedSquares.Add(*itemAt(a));
     return newCombines;
 }
 

@@ -54,7 +54,8 @@ Run RunAt(const board::Board& board, board::At at, FindSeparating separating, in
     return run;
 }
 
-std::vector<Run> FindRuns(const board::Board& board, FindSeparating separating, int min, bool onlyNew) {
+std::vector<Run> FindRuns(const board::Board& board, FindSeparating separating, int min, bool onlyNew,
+                          std::vector<board::At>* reached) {
     std::vector<Run> found;
     const int C = board.cols(), R = board.rows();
     // The board read once into a flat grid: the scan then costs a few reads a step.
@@ -82,7 +83,10 @@ std::vector<Run> FindRuns(const board::Board& board, FindSeparating separating, 
         for (int c = col + dc, r = row + dr; joins(c, r, colour); c += dc, r += dr)
             run.Add({c, r});
         for (board::At a : run)
-            at(a.col, a.row).counted = true;
+            if (Flat& f = at(a.col, a.row); !f.counted) {
+                f.counted = true;
+                if (reached) reached->push_back(a);
+            }
     };
     const auto keep = static_cast<std::size_t>(std::max(min, 0));
     for (int col = 0; col < C; ++col)

@@ -42,8 +42,9 @@ Run RunAt(const board::Board& board, board::At at, FindSeparating separating, in
 
 // Every line on the board, column by column and top to bottom within a column: a cell already
 // reached by an earlier run (kept or not) starts none, and a vertical line is taken before the
-// horizontal one through the same cell.
-std::vector<Run> FindRuns(const board::Board& board, FindSeparating separating, int min,
-                          bool onlyNew = false);
+// horizontal one through the same cell. With `reached`, every cell a run reached (kept or not) is
+// added to it once, in the order reached.
+std::vector<Run> FindRuns(const board::Board& board, FindSeparating separating, int min, bool onlyNew = false,
+                          std::vector<board::At>* reached = nullptr);
 
 } // namespace mb::match
