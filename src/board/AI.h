@@ -3,11 +3,11 @@
 // nothing, and asks the level controller for a reshuffle when no move is left.
 #pragma once
 
+#include "board/Board.h"
 #include "board/LevelFile.h"
 #include "platform/Behaviour.h"
 #include "platform/Ref.h"
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -42,7 +42,6 @@ public:
 
 private:
     Square* GetSquare(int row, int col) const;
-    void CheckSquare(Square* square, std::int32_t COLOR, bool moveThis);
     void showTip(std::vector<Ref<Item>> items);
     Routine showTipCor(std::vector<Ref<Item>> items);
     void TakeSnapshot();
@@ -55,15 +54,8 @@ private:
     std::vector<Ref<Item>> nextMoveItems;
     int maxRow = 0, maxCol = 0;
 
-    // The board read once per scan: the colour code of each cell's item (-1 for none) and whether
-    // the cell is wired, so the patterns cost a few array reads each.
-    struct Cell {
-        std::int32_t color = -1;
-        bool hasItem = false;
-        bool wired = false;
-    };
-    static constexpr std::size_t kCells = static_cast<std::size_t>(kMaxBoardSide) * kMaxBoardSide;
-    std::array<Cell, kCells> cells_{};
+    // The board as the search took it (its size is the one the search began with).
+    board::Board snapshot_;
     std::int32_t pictureCount_ = 0;
 };
 
