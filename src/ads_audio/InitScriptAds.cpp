@@ -13,8 +13,8 @@ namespace mb {
 
 void InitScript::CheckAdsEvents(GameState state) {
     // A rule for this state is selected and names an ad, but the rules show nothing in this game.
-    auto selected =
-        std::ranges::count_if(adsEvents, [state](const AdEvents& e) { return e.gameEvent == state; });
+    auto selected = std::count_if(adsEvents.begin(), adsEvents.end(),
+                                  [state](const AdEvents& e) { return e.gameEvent == state; });
     (void)selected;
 }
 

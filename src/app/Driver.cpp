@@ -167,6 +167,7 @@ Driver::Driver(Engine& engine, std::function<void()> startScene, std::ostream& o
     InstallMenuCommands(*this, engine);
     InstallMapCommands(*this, engine);
     InstallFlowCommands(*this, engine);
+    InstallLocateCommands(*this, engine, out);
 }
 
 bool Driver::IsPreSceneCommand(const std::string& word) const {

@@ -70,12 +70,15 @@ private:
 };
 
 // Each subsystem adds its commands and dump members to the driver in its own file
-// (DriverBoard.cpp, DriverProfile.cpp, DriverMenus.cpp, DriverMap.cpp, DriverFlow.cpp).
+// (DriverBoard.cpp, DriverProfile.cpp, DriverMenus.cpp, DriverMap.cpp, DriverFlow.cpp,
+// DriverLocate.cpp).
 void InstallBoardCommands(Driver& driver, Engine& engine);
 void InstallProfileCommands(Driver& driver, Engine& engine);
 void InstallMenuCommands(Driver& driver, Engine& engine);
 void InstallMapCommands(Driver& driver, Engine& engine);
 void InstallFlowCommands(Driver& driver, Engine& engine);
+// `locate`: a screen point a tool can give the pointer itself (DriverLocate.cpp).
+void InstallLocateCommands(Driver& driver, Engine& engine, std::ostream& out);
 
 // The board is still: no input lock and no reshuffle under way, every item resting in its own
 // square (nothing falling, swapped, dragged, destroyed or fading), no piece flying.

@@ -28,7 +28,15 @@ std::optional<std::string> ReadFile(const std::filesystem::path& file) {
 }
 } // namespace
 
-AudioLoader::AudioLoader(std::vector<Job> jobs)
+AudioLoader::Mode AudioLoader::DefaultMode() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    return Mode::Inline;
+#else
+    return Mode::Worker;
+#endif
+}
+
+AudioLoader::AudioLoader(std::vector<Job> jobs, Mode mode)
     : work_([&] {
           std::vector<Work> w;
           w.reserve(jobs.size());
@@ -40,7 +48,13 @@ AudioLoader::AudioLoader(std::vector<Job> jobs)
     targets_.reserve(jobs.size());
     for (Job& j : jobs)
         targets_.push_back({std::move(j.clip), std::move(j.label)});
-    worker_ = std::thread([this] { Run(); });
+    inline_ = mode == Mode::Inline;
+    if (inline_) return;
+    try {
+        worker_ = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+        inline_ = true; // no thread to be had: the sounds are made in Deliver() instead
+    }
 }
 
 AudioLoader::~AudioLoader() {
@@ -51,34 +65,43 @@ AudioLoader::~AudioLoader() {
 void AudioLoader::Run() {
     for (std::size_t i = 0; i < work_.size(); ++i) {
         if (stop_.load(std::memory_order_relaxed)) return;
-        Result& r = results_[i];
-        try {
-            auto text = ReadFile(work_[i].file);
-            if (!text) {
-                r.readable = false;
-            } else {
-                auto rendered = RenderRecipe(*text, work_[i].sampleRate);
-                if (auto* error = std::get_if<SynthError>(&rendered)) {
-                    r.line = error->line;
-                    r.error = std::move(error->message);
-                } else {
-                    // Kept as 16-bit PCM, the mixer's own layout: half the memory of the float
-                    // samples (29 MB for the two tracks otherwise), and nothing a speaker shows.
-                    auto buffer = std::make_shared<AudioBuffer>(std::get<AudioBuffer>(std::move(rendered)));
-                    StoreAs16Bit(*buffer);
-                    r.buffer = std::move(buffer);
-                }
-            }
-        } catch (const std::exception& ex) {
-            // Out of memory, most likely: an exception leaving this thread would end the game.
-            r.buffer.reset();
-            r.error = ex.what();
-        }
+        Render(i);
         ready_.store(i + 1, std::memory_order_release);
     }
 }
 
+void AudioLoader::Render(std::size_t i) {
+    Result& r = results_[i];
+    try {
+        auto text = ReadFile(work_[i].file);
+        if (!text) {
+            r.readable = false;
+        } else {
+            auto rendered = RenderRecipe(*text, work_[i].sampleRate);
+            if (auto* error = std::get_if<SynthError>(&rendered)) {
+                r.line = error->line;
+                r.error = std::move(error->message);
+            } else {
+                // Kept as 16-bit PCM, the mixer's own layout: half the memory of the float
+                // samples (29 MB for the two tracks otherwise), and nothing a speaker shows.
+                auto buffer = std::make_shared<AudioBuffer>(std::get<AudioBuffer>(std::move(rendered)));
+                StoreAs16Bit(*buffer);
+                r.buffer = std::move(buffer);
+            }
+        }
+    } catch (const std::exception& ex) {
+        // Out of memory, most likely: an exception leaving this thread would end the game.
+        r.buffer.reset();
+        r.error = ex.what();
+    }
+}
+
 std::size_t AudioLoader::Deliver(Log& log) {
+    if (inline_ && ready_.load(std::memory_order_relaxed) < work_.size()) {
+        const std::size_t next = ready_.load(std::memory_order_relaxed);
+        Render(next);
+        ready_.store(next + 1, std::memory_order_relaxed);
+    }
     std::size_t ready = ready_.load(std::memory_order_acquire);
     std::size_t before = settled_;
     for (; settled_ < ready; ++settled_) {

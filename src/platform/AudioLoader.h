@@ -31,8 +31,12 @@ public:
         int sampleRate = 44100;
     };
 
+    enum class Mode { Worker, Inline };
+    // Where the machine has no threads (the browser build) or none can be started, the jobs are
+    // rendered on the main thread instead, one per Deliver().
+    static Mode DefaultMode();
     // Starts the worker at once; the jobs are rendered one after another in the order given.
-    explicit AudioLoader(std::vector<Job> jobs);
+    explicit AudioLoader(std::vector<Job> jobs, Mode mode = DefaultMode());
     // Lets the recipe being rendered finish, skips the rest and joins the worker.
     ~AudioLoader();
     AudioLoader(const AudioLoader&) = delete;
@@ -63,6 +67,7 @@ private:
     };
 
     void Run();
+    void Render(std::size_t i);
 
     std::vector<Target> targets_;  // main thread only
     const std::vector<Work> work_; // read by the worker; never changes once it runs
@@ -70,6 +75,7 @@ private:
     std::atomic<std::size_t> ready_{0};
     std::atomic<bool> stop_{false};
     std::size_t settled_ = 0;
+    bool inline_ = false;
     std::thread worker_; // last: everything it uses exists before it starts
 };
 

@@ -160,8 +160,10 @@ bool ReplaceFileDurably(const fs::path& file, std::string_view text, std::string
 }
 
 int RenameWithoutReplacing(const fs::path& from, const fs::path& to) {
+#ifdef RENAME_NOREPLACE
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return errno;
+#endif
     std::error_code ec;
     if (fs::exists(fs::symlink_status(to, ec))) return EEXIST;
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
@@ -171,6 +173,12 @@ FolderLock::Result FolderLock::Acquire(const fs::path& folder) {
     Result r;
     std::error_code ec;
     fs::create_directories(folder, ec);
+#ifdef __EMSCRIPTEN__
+    // A browser tab is the only process there is, and its files are its own copy of the page's
+    // storage: nothing to lock, and no lock file to keep in that storage.
+    r.lock = std::make_unique<FolderLock>();
+    return r;
+#endif
     const fs::path file = folder / "moonbrook.lock";
     FileDescriptor fd(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
     if (fd.get() < 0) {

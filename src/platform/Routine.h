@@ -12,7 +12,7 @@
 // deactivating it) ends its routines without resuming them. Routines interleave only at waits.
 #pragma once
 
-#include <coroutine>
+#include "platform/Portable.h"
 #include <cstdint>
 #include <exception>
 #include <utility>

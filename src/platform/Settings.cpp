@@ -1,10 +1,9 @@
 #include "platform/Settings.h"
 
 #include "platform/DataFiles.h"
+#include "platform/Portable.h"
 
-#include <bit>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -369,6 +368,7 @@ bool SettingsStore::Flush() {
         return false;
     }
     lastError_.clear();
+    if (flushed_) flushed_();
     return true;
 }
 

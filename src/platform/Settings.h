@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -58,6 +59,9 @@ public:
     // store. Logs and returns false when it cannot write (the values stay in memory), and returns
     // false without a line while the file is kept as Open found it. Succeeds at once before Open().
     bool Flush();
+    // Called after each flush that wrote the file (the browser build copies the folder to the
+    // page's persistent storage then).
+    void SetFlushed(std::function<void()> flushed) { flushed_ = std::move(flushed); }
     // Why the last Flush (or Open) failed; empty after a good one.
     const std::string& LastError() const { return lastError_; }
 
@@ -78,6 +82,7 @@ private:
     std::filesystem::path file_;
     bool keepFile_ = false;
     std::string lastError_;
+    std::function<void()> flushed_;
 };
 
 } // namespace mb

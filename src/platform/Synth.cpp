@@ -1,8 +1,7 @@
 #include "platform/Synth.h"
+#include "platform/Portable.h"
 
 #include <algorithm>
-#include <bit>
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <memory>

@@ -132,6 +132,34 @@ TEST_F(AudioLoaderTest, BadRecipeLogsOneLineAndTheRestStillArrive) {
     EXPECT_FALSE(clips.back()->buffer);
 }
 
+// Without a worker (the browser build) each delivery makes the next sound itself, so no frame
+// makes more than one, and the results are the worker's.
+TEST_F(AudioLoaderTest, WithoutAWorkerEachDeliveryMakesOneSound) {
+    std::vector<AudioLoader::Job> jobs;
+    jobs.push_back(Job("first", kBlip));
+    jobs.push_back(Job("broken", kBroken));
+    jobs.push_back(Job("last", kLonger, 22050));
+    AudioLoader loader(std::move(jobs), AudioLoader::Mode::Inline);
+    EXPECT_FALSE(clips[0]->buffer) << "nothing is made before the first delivery";
+    for (std::size_t i = 0; i < clips.size(); ++i) {
+        EXPECT_EQ(loader.Deliver(log), 1u) << i;
+        EXPECT_EQ(loader.settled(), i + 1);
+    }
+    EXPECT_TRUE(loader.finished());
+    EXPECT_EQ(loader.Deliver(log), 0u);
+    ASSERT_TRUE(clips[0]->buffer && clips[2]->buffer);
+    EXPECT_FALSE(clips[1]->buffer);
+    ASSERT_EQ(log.All().size(), 1u);
+    EXPECT_EQ(log.All()[0].rfind("Sound recipe sounds/broken.txt line 3: ", 0), 0u) << log.All()[0];
+
+    auto same = Job("again", kLonger, 22050);
+    AudioLoader worker({same}, AudioLoader::Mode::Worker);
+    DeliverAll(worker);
+    ASSERT_TRUE(clips.back()->buffer);
+    EXPECT_FALSE(clips[2]->buffer->pcm16.empty());
+    EXPECT_EQ(clips.back()->buffer->pcm16, clips[2]->buffer->pcm16);
+}
+
 // Only Deliver() on the caller's thread touches a clip: a loader destroyed without it, whatever its
 // worker had rendered, leaves every clip as it was, and its destructor waits for the worker.
 TEST_F(AudioLoaderTest, DestroyedUndeliveredLeavesEveryClipAlone) {

@@ -178,8 +178,11 @@ TEST_F(SettingsStoreTest, OpenCreatesTheFolderAndWritesNothingUntilFlush) {
 
 TEST_F(SettingsStoreTest, FlushBeforeOpenKeepsValuesInMemoryOnly) {
     SettingsStore store(&log_);
+    bool written = false;
+    store.SetFlushed([&] { written = true; });
     store.SetInt("Lifes", 4);
     EXPECT_TRUE(store.Flush());
+    EXPECT_FALSE(written);
     EXPECT_TRUE(store.File().empty());
     EXPECT_EQ(store.GetInt("Lifes"), 4);
     EXPECT_TRUE(fs::is_empty(tmp_.path()));
@@ -437,9 +440,12 @@ void ExpectNoTemporaryFiles(const fs::path& folder) {
 
 TEST_F(SettingsStoreTest, AFailedFlushIsReportedAndLeavesTheOldStore) {
     SettingsStore store(&log_);
+    int written = 0; // what the browser build copies to the page's storage: only files written
+    store.SetFlushed([&] { ++written; });
     ASSERT_TRUE(store.Open(Folder()));
     store.SetInt("Gems", 20);
     ASSERT_TRUE(store.Flush());
+    EXPECT_EQ(written, 1);
     const std::string before = ReadBytes(StoreFile());
 
     // The disk is full: the new file cannot be written whole.
@@ -470,9 +476,11 @@ TEST_F(SettingsStoreTest, AFailedFlushIsReportedAndLeavesTheOldStore) {
     EXPECT_EQ(log_.TakeNew().size(), 1u);
     ExpectNoTemporaryFiles(Folder());
     fs::remove_all(StoreFile());
+    EXPECT_EQ(written, 1);
 
     EXPECT_TRUE(store.Flush());
     EXPECT_TRUE(store.LastError().empty());
+    EXPECT_EQ(written, 2);
     SettingsStore reread;
     ASSERT_TRUE(reread.Open(Folder()));
     EXPECT_EQ(reread.GetInt("Gems"), 5);
