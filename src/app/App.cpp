@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include "app/Driver.h"
+#include "app/Page.h"
 #include "platform/DataFiles.h"
 #include "platform/Engine.h"
 #include "platform/NumberText.h"
@@ -174,6 +175,9 @@ int RunApp(int argc, char** argv) {
         }
     } else {
         engine.LoadSceneNow("game");
+#ifdef __EMSCRIPTEN__
+        RunInPage(engine, seed); // the browser runs the frames from here on
+#endif
         while (!engine.app().quitRequested())
             engine.RunFrame();
     }

@@ -1,0 +1,131 @@
+// The page around the game: it mounts the player's store from IndexedDB before the game starts
+// and copies it back after each flush, turns the browser's Back into the game's back key, starts
+// sound on the first touch, and gives the game a frame at once when the tab is hidden so its
+// pause is stored while the page may still write. `window.moonbrook` is what tests and tools read.
+'use strict';
+
+(function () {
+  const canvas = document.getElementById('canvas');
+  const status = document.getElementById('status');
+  const kStore = '/moonbrook';
+  const kLogical = { w: 720, h: 1280 }; // the game's portrait screen, letterboxed into the canvas
+
+  let syncing = false;
+  let again = false;
+  const page = {
+    started: false,   // the game's first frame ran
+    stores: 0,        // copies of the store to IndexedDB finished
+    storeError: null, // the last copy's failure, if any
+    frames: 0,
+    quit: false,
+  };
+
+  function persist() {
+    if (syncing) {
+      again = true; // one more copy once this one ends: it holds the latest flush
+      return;
+    }
+    syncing = true;
+    FS.syncfs(false, function (err) {
+      syncing = false;
+      page.storeError = err ? String(err) : null;
+      if (err) console.warn('Moonbrook: the store could not be kept in this browser:', err);
+      if (again) {
+        again = false;
+        persist();
+      } else {
+        page.stores++;
+      }
+    });
+  }
+
+  function query(line) {
+    const reply = Module.ccall('moonbrook_query', 'string', ['string'], [line]);
+    return JSON.parse(reply);
+  }
+
+  // Logical screen pixels (as `locate` gives them) to the page's CSS pixels.
+  function toPage(p) {
+    const r = canvas.getBoundingClientRect();
+    const scale = Math.min(r.width / kLogical.w, r.height / kLogical.h);
+    return {
+      x: r.left + (r.width - kLogical.w * scale) / 2 + p.x * scale,
+      y: r.top + (r.height - kLogical.h * scale) / 2 + p.y * scale,
+    };
+  }
+
+  window.moonbrook = {
+    page: page,
+    dump: function () { return query('dump'); },
+    // locate('level 1'), locate('button CanvasGlobal/MenuPlay/Image/Play'), locate('cell 3 4'):
+    // the point in page coordinates, or {error}.
+    locate: function (what) {
+      const p = query('locate ' + what);
+      return p.error ? p : toPage(p);
+    },
+  };
+
+  // Browsers start sound only from a player's gesture; SDL resumes its own context on one too,
+  // this makes sure the first touch anywhere on the page does it.
+  function startSound() {
+    const ctx = Module.SDL2 && Module.SDL2.audioContext;
+    if (ctx && ctx.state === 'suspended') ctx.resume();
+  }
+  for (const type of ['touchstart', 'touchend', 'mousedown', 'keydown']) {
+    document.addEventListener(type, startSound, { capture: true, passive: true });
+  }
+  // No page scrolling, zooming or long-press menus while playing.
+  for (const type of ['gesturestart', 'gesturechange', 'contextmenu', 'dblclick']) {
+    document.addEventListener(type, function (e) { e.preventDefault(); }, { passive: false });
+  }
+  document.addEventListener('touchmove', function (e) { e.preventDefault(); }, { passive: false });
+
+  // The browser's Back is the game's back: one history entry is kept in hand and given back to
+  // the game each time it is used up. When the game quits, the page goes back for real.
+  function keepBack() { history.pushState({ moonbrook: true }, ''); }
+  window.addEventListener('popstate', function () {
+    if (page.quit || !page.started) return;
+    Module._moonbrook_back();
+    keepBack();
+  });
+
+  document.addEventListener('visibilitychange', function () {
+    // SDL has queued the hidden event already; a frame now lets the game pause and store.
+    if (page.started && !page.quit) Module._moonbrook_frame();
+  });
+
+  window.Module = {
+    canvas: canvas,
+    arguments: ['--data', kStore, '--assets', '/assets'],
+    preRun: [function () {
+      FS.mkdir(kStore);
+      FS.mount(IDBFS, {}, kStore);
+      Module.addRunDependency('store');
+      FS.syncfs(true, function (err) {
+        if (err) console.warn('Moonbrook: no stored profile could be read:', err);
+        Module.removeRunDependency('store');
+      });
+    }],
+    setStatus: function (text) {
+      status.textContent = text;
+      status.style.display = text ? 'block' : 'none';
+    },
+    print: function (text) { console.log(text); },
+    printErr: function (text) { console.log(text); },
+    // Called by the game.
+    moonbrookPersist: persist,
+    moonbrookFrame: function () {
+      page.frames++;
+      if (!page.started) {
+        page.started = true;
+        status.style.display = 'none';
+        keepBack();
+      }
+    },
+    moonbrookQuit: function () {
+      page.quit = true;
+      history.back();
+    },
+    onAbort: function (what) { status.textContent = 'Moonbrook stopped: ' + what; status.style.display = 'block'; },
+  };
+})();
