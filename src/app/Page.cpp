@@ -75,17 +75,21 @@ std::string JsonString(const std::string& s) {
 
 extern "C" {
 
-// The page's read of the game: `dump` or `locate ...` (docs/driver.md), as one JSON value. Only
+// The page's read of the game: `dump`, `locate ...` (docs/driver.md) or `moving`, as one JSON
+// value. Only
 // reading commands are taken; the page gives input as a player does.
 EMSCRIPTEN_KEEPALIVE const char* moonbrook_query(const char* line) {
     mb::PageGame& g = mb::Game();
     const std::string text = line ? line : "";
     const std::string word = text.substr(0, text.find(' '));
     g.out.str("");
-    if (word != "dump" && word != "locate") {
-        g.reply = "{\"error\":" + mb::JsonString("the page reads only dump and locate") + "}";
-    } else if (!g.driver) {
+    if (!g.driver) {
         g.reply = "{\"error\":\"the game has not started\"}";
+    } else if (word == "moving") {
+        // What keeps the board from being still ("" once it is), as the driver's `settle` waits.
+        g.reply = "{\"moving\":" + mb::JsonString(mb::WhatMoves(*g.engine)) + "}";
+    } else if (word != "dump" && word != "locate") {
+        g.reply = "{\"error\":" + mb::JsonString("the page reads only dump, locate and moving") + "}";
     } else if (auto error = g.driver->Execute(text)) {
         g.reply = "{\"error\":" + mb::JsonString(*error) + "}";
     } else {

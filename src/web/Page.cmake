@@ -2,24 +2,21 @@
 # moonbrook.data, and the page around them (index.html, page.js). tools/web.sh drives it.
 set(MOONBROOK_WEB_FONT "" CACHE FILEPATH "The font the page ships in assets/fonts (the browser has no system fonts)")
 set(web_dir "${CMAKE_CURRENT_LIST_DIR}")
-set(web_assets "--preload-file" "${MOONBROOK_ASSET_DIR}@/assets")
+# SHELL: keeps CMake from folding the repeated option into one.
+set(web_assets "SHELL:--preload-file \"${MOONBROOK_ASSET_DIR}@/assets\"")
 if(MOONBROOK_WEB_FONT)
   get_filename_component(font_name "${MOONBROOK_WEB_FONT}" NAME)
-  list(APPEND web_assets "--preload-file" "${MOONBROOK_WEB_FONT}@/assets/fonts/${font_name}")
+  list(APPEND web_assets "SHELL:--preload-file \"${MOONBROOK_WEB_FONT}@/assets/fonts/${font_name}\"")
 endif()
-target_link_options(moonbrook PRIVATE
-  ${web_assets}
-  # The store lives in the page's IndexedDB (page.js mounts it before the game starts).
-  -lidbfs.js -sFORCE_FILESYSTEM=1
-  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=128MB
-  -sENVIRONMENT=web
-  -sEXPORTED_FUNCTIONS=_main,_moonbrook_query,_moonbrook_frame,_moonbrook_back
-  -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,FS,IDBFS,addRunDependency,removeRunDependency
-  # WebGL through SDL_Renderer's OpenGL ES 2 driver.
-  -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2)
+# The emscripten settings are in link.rsp, a response file: no shell comes between it and emcc
+# (one setting names "$dynCall", which SDL's audio callback needs and this emscripten leaves
+# out). The store lives in the page's IndexedDB (idbfs; page.js mounts it); WebGL is drawn
+# through SDL_Renderer's OpenGL ES 2 driver.
+target_link_options(moonbrook PRIVATE ${web_assets} "@${web_dir}/link.rsp")
+
 # Packed at link time: a changed asset links again.
 file(GLOB_RECURSE web_asset_files CONFIGURE_DEPENDS "${MOONBROOK_ASSET_DIR}/*")
-set_target_properties(moonbrook PROPERTIES SUFFIX ".js" LINK_DEPENDS "${web_asset_files}")
+set_target_properties(moonbrook PROPERTIES SUFFIX ".js" LINK_DEPENDS "${web_asset_files};${web_dir}/link.rsp")
 add_custom_target(moonbrook_page ALL
   COMMAND ${CMAKE_COMMAND} -E copy_if_different "${web_dir}/index.html" "${web_dir}/page.js"
           "$<TARGET_FILE_DIR:moonbrook>"

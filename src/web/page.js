@@ -18,6 +18,7 @@
     storeError: null, // the last copy's failure, if any
     frames: 0,
     quit: false,
+    sound: false,     // a gesture came: sound may play
   };
 
   function persist() {
@@ -57,6 +58,8 @@
   window.moonbrook = {
     page: page,
     dump: function () { return query('dump'); },
+    // What keeps the board from being still, '' once it is.
+    moving: function () { return query('moving').moving; },
     // locate('level 1'), locate('button CanvasGlobal/MenuPlay/Image/Play'), locate('cell 3 4'):
     // the point in page coordinates, or {error}.
     locate: function (what) {
@@ -65,11 +68,19 @@
     },
   };
 
-  // Browsers start sound only from a player's gesture; SDL resumes its own context on one too,
-  // this makes sure the first touch anywhere on the page does it.
+  // Browsers start sound only from a player's gesture. SDL's audio hands its context to this
+  // emscripten helper, which the emscripten release the build uses does not have yet: the first
+  // touch, click or key anywhere on the page resumes the context.
+  const suspended = [];
+  window.autoResumeAudioContext = function (ctx) {
+    if (ctx && ctx.state === 'suspended') suspended.push(ctx);
+  };
   function startSound() {
-    const ctx = Module.SDL2 && Module.SDL2.audioContext;
-    if (ctx && ctx.state === 'suspended') ctx.resume();
+    while (suspended.length) {
+      const ctx = suspended.pop();
+      if (ctx.state === 'suspended') ctx.resume();
+    }
+    page.sound = true;
   }
   for (const type of ['touchstart', 'touchend', 'mousedown', 'keydown']) {
     document.addEventListener(type, startSound, { capture: true, passive: true });

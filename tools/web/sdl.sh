@@ -19,14 +19,7 @@ sudo=""
 
 version_of() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null; }
 
-need=()
-for p in emscripten dpkg-dev libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libfreetype-dev; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
-done
-if [ ${#need[@]} -gt 0 ]; then
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${need[@]}"
-fi
+bash "$(dirname "$0")/../deps.sh" web
 
 sdl=$(version_of libsdl2-dev)
 img=$(version_of libsdl2-image-dev)

@@ -1,6 +1,6 @@
 #include "platform/sdl/SvgText.h"
 
-#include <charconv>
+#include "platform/Portable.h"
 
 namespace mb::sdl::svgtext {
 
