@@ -65,6 +65,23 @@ TEST(PortableTest, WritingReportsAShortBuffer) {
     EXPECT_EQ(r.ptr, buf + sizeof buf);
 }
 
+// Value, end and error as std::from_chars gives them; a failure leaves the value alone.
+template <class F> void ExpectReadAsTheStandard(std::string_view t) {
+    SCOPED_TRACE(std::string(sizeof(F) == 4 ? "float \"" : "double \"") + std::string(t) + '"');
+    const char* end = t.data() + t.size();
+    F want = 7, got = 7;
+    auto a = std::from_chars(t.data(), end, want);
+    auto b = mb::portable::FromChars(t.data(), end, got);
+    EXPECT_EQ(b.ec, a.ec);
+    EXPECT_EQ(b.ptr - t.data(), a.ptr - t.data());
+    if (a.ec == std::errc() && !std::isnan(want)) {
+        EXPECT_EQ(got, want);
+    }
+    if (a.ec != std::errc()) {
+        EXPECT_EQ(got, 7);
+    }
+}
+
 TEST(PortableTest, ReadsNumbersAsTheStandardLibraryDoes) {
     // Where each stops matters as much as the value: "2beats" is a time with its unit attached.
     const std::string_view texts[] = {
@@ -73,27 +90,8 @@ TEST(PortableTest, ReadsNumbersAsTheStandardLibraryDoes) {
         "nan",  "nan(123)", "nan(", "0x1p3",  "00012",   "1e400", "1e-400", "5e-324",       "1e-40",
         "",     "-",        "+1",   " 1",     ".",       "-.",    "e5",     "3.4028235e38", "3.5e38"};
     for (std::string_view t : texts) {
-        const char* end = t.data() + t.size();
-        double want = 7, got = 7;
-        auto a = std::from_chars(t.data(), end, want);
-        auto b = mb::portable::FromChars(t.data(), end, got);
-        EXPECT_EQ(b.ec, a.ec) << '"' << t << '"';
-        EXPECT_EQ(b.ptr - t.data(), a.ptr - t.data()) << '"' << t << '"';
-        if (a.ec == std::errc() && !std::isnan(want)) {
-            EXPECT_EQ(got, want) << '"' << t << '"';
-        }
-        if (a.ec != std::errc()) {
-            EXPECT_EQ(got, 7) << "left alone on failure: \"" << t << '"';
-        }
-
-        float wantF = 7, gotF = 7;
-        auto c = std::from_chars(t.data(), end, wantF);
-        auto d = mb::portable::FromChars(t.data(), end, gotF);
-        EXPECT_EQ(d.ec, c.ec) << "float \"" << t << '"';
-        EXPECT_EQ(d.ptr - t.data(), c.ptr - t.data()) << "float \"" << t << '"';
-        if (c.ec == std::errc() && !std::isnan(wantF)) {
-            EXPECT_EQ(gotF, wantF) << "float \"" << t << '"';
-        }
+        ExpectReadAsTheStandard<double>(t);
+        ExpectReadAsTheStandard<float>(t);
     }
 }
 
