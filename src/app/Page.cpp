@@ -8,6 +8,7 @@
 #include <emscripten.h>
 
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -76,20 +77,27 @@ std::string JsonString(const std::string& s) {
 extern "C" {
 
 // The page's read of the game: `dump`, `locate ...` (docs/driver.md) or `moving`, as one JSON
-// value. Only
+// value; and `board` to place a board as a script does. Only
 // reading commands are taken; the page gives input as a player does.
 EMSCRIPTEN_KEEPALIVE const char* moonbrook_query(const char* line) {
     mb::PageGame& g = mb::Game();
     const std::string text = line ? line : "";
-    const std::string word = text.substr(0, text.find(' '));
+    const std::string word = text.substr(0, text.find_first_of(" \n"));
     g.out.str("");
     if (!g.driver) {
         g.reply = "{\"error\":\"the game has not started\"}";
     } else if (word == "moving") {
         // What keeps the board from being still ("" once it is), as the driver's `settle` waits.
         g.reply = "{\"moving\":" + mb::JsonString(mb::WhatMoves(*g.engine)) + "}";
+    } else if (word == "board") {
+        // `board` … `end` on its lines, as a script places one (the benchmarks' boards).
+        std::istringstream lines(text);
+        std::optional<std::string> error;
+        for (std::string l; !error && std::getline(lines, l);)
+            error = g.driver->Execute(l);
+        g.reply = error ? "{\"error\":" + mb::JsonString(*error) + "}" : "{}";
     } else if (word != "dump" && word != "locate") {
-        g.reply = "{\"error\":" + mb::JsonString("the page reads only dump, locate and moving") + "}";
+        g.reply = "{\"error\":" + mb::JsonString("the page takes only dump, locate, moving and board") + "}";
     } else if (auto error = g.driver->Execute(text)) {
         g.reply = "{\"error\":" + mb::JsonString(*error) + "}";
     } else {

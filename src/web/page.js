@@ -60,6 +60,10 @@
     dump: function () { return query('dump'); },
     // What keeps the board from being still, '' once it is.
     moving: function () { return query('moving').moving; },
+    // Places a board as the driver's `board` does: rows of blank-separated tokens.
+    board: function (rows) { return query(['board', ...rows, 'end'].join('\n')); },
+    // Bytes of the game's memory (its WebAssembly heap).
+    heapBytes: function () { return Module.HEAP8 ? Module.HEAP8.length : 0; },
     // locate('level 1'), locate('button CanvasGlobal/MenuPlay/Image/Play'), locate('cell 3 4'):
     // the point in page coordinates, or {error}.
     locate: function (what) {
@@ -129,6 +133,7 @@
       page.frames++;
       if (!page.started) {
         page.started = true;
+        page.firstFrameMs = performance.now(); // since navigation began
         status.style.display = 'none';
         keepBack();
       }
