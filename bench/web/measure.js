@@ -11,7 +11,7 @@ const zlib = require('node:zlib');
 
 const tests = path.join(__dirname, '..', '..', 'tests', 'web');
 const { serve } = require(path.join(tests, 'serve'));
-const { launch } = require(path.join(tests, 'browser'));
+const { launch, tapSteady } = require(path.join(tests, 'browser'));
 
 const webDir = path.resolve(process.argv[2] || path.join(__dirname, '..', '..', 'build', 'web'));
 const runs = Number(process.env.MOONBROOK_WEB_RUNS || 3);
@@ -53,10 +53,7 @@ async function once(server) {
       const p = window.moonbrook && window.moonbrook.page;
       return p && p.started && window.moonbrook.dump().state === 'Map' && p.firstFrameMs;
     });
-    const tap = async (what) => {
-      const p = await page.evaluate((w) => window.moonbrook.locate(w), what);
-      await page.touchscreen.tap(p.x, p.y);
-    };
+    const tap = (what) => tapSteady(page, what);
     await tap('level 1');
     await until(page, () => window.moonbrook.dump().popups.includes('MenuPlay'));
     await tap('button CanvasGlobal/MenuPlay/Image/Play');

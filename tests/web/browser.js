@@ -26,4 +26,20 @@ function launch(profileDir, extraArgs = []) {
   return puppeteer.launch({ executablePath: chromiumPath(), headless: true, args, protocolTimeout: 120000 });
 }
 
-module.exports = { launch };
+// Taps what `locate` names once it holds still (a popup slides in before its buttons take taps).
+async function tapSteady(page, what, seconds = 10) {
+  const end = Date.now() + seconds * 1000;
+  let last = null;
+  while (Date.now() < end) {
+    const p = await page.evaluate((w) => window.moonbrook.locate(w), what);
+    if (!p.error && last && Math.abs(p.x - last.x) < 0.5 && Math.abs(p.y - last.y) < 0.5) {
+      await page.touchscreen.tap(p.x, p.y);
+      return p;
+    }
+    last = p.error ? null : p;
+    await new Promise((r) => setTimeout(r, 150));
+  }
+  throw new Error(`${what} never held still on screen`);
+}
+
+module.exports = { launch, tapSteady };

@@ -11,7 +11,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { serve } = require('./serve');
-const { launch } = require('./browser');
+const { launch, tapSteady } = require('./browser');
 
 const webDir = path.resolve(process.argv[2] || path.join(__dirname, '..', '..', 'build', 'web'));
 
@@ -67,12 +67,6 @@ function findMove(dump) {
   return null;
 }
 
-async function tap(page, what) {
-  const p = await page.evaluate((w) => window.moonbrook.locate(w), what);
-  assert.ok(!p.error, `${what}: ${p.error}`);
-  await page.touchscreen.tap(p.x, p.y);
-}
-
 async function main() {
   assert.ok(fs.existsSync(path.join(webDir, 'index.html')), `no web build in ${webDir} (bash tools/web.sh)`);
   const server = await serve(webDir);
@@ -100,10 +94,10 @@ async function main() {
     assert.equal(canvas.h, 844 * 3);
     assert.equal(canvas.scrollable, false, 'the page does not scroll');
 
-    await tap(page, 'level 1');
+    await tapSteady(page, 'level 1');
     await until(page, 'the level 1 popup', () => window.moonbrook.dump().popups.includes('MenuPlay'));
     step('level 1 chosen');
-    await tap(page, 'button CanvasGlobal/MenuPlay/Image/Play');
+    await tapSteady(page, 'button CanvasGlobal/MenuPlay/Image/Play');
     const playing = await until(page, 'level 1 playing and still', () => {
       const d = window.moonbrook.dump();
       return d.state === 'Playing' && d.level === 1 && window.moonbrook.moving() === '' ? d : false;
