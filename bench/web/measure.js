@@ -2,6 +2,7 @@
 // the page transfers (gzip, as a server would compress it), the first map frame after navigation,
 // memory, and the frame intervals (requestAnimationFrame) through a double colour-bomb sweep on
 // level 1. Run with bench/web/run.sh; prints one line per figure and checks the frame targets.
+// DPR=n in the environment sets the device pixel ratio (default 3, a phone's).
 'use strict';
 
 const fs = require('node:fs');
@@ -47,7 +48,7 @@ async function once(server) {
   const browser = await launch(profile);
   try {
     const page = await browser.newPage();
-    await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+    await page.setViewport({ width: 390, height: 844, deviceScaleFactor: Number(process.env.DPR || 3), isMobile: true, hasTouch: true });
     await page.goto(server.url, { waitUntil: 'load' });
     const first = await until(page, () => {
       const p = window.moonbrook && window.moonbrook.page;
