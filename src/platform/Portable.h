@@ -1,6 +1,6 @@
 // What the browser build's standard library (the libc++ of clang 14) lacks and the game uses:
 // <coroutine>, std::bit_cast, std::make_unique_for_overwrite and the floating-point
-// std::to_chars / std::from_chars. Each is
+// std::to_chars (shortest, and with a format and precision) / std::from_chars. Each is
 // supplied here under its standard name only when missing, so the code calls the standard ones
 // and nothing changes where the library is complete.
 #pragma once
@@ -124,6 +124,27 @@ template <class F> std::to_chars_result ShortestToChars(char* first, char* last,
     return {first + out.size(), std::errc()};
 }
 
+// A set number of digits, as std::to_chars with a format and a precision writes it; printf's
+// forms are the same but for hex, which to_chars writes without its "0x".
+template <class F>
+std::to_chars_result PrecisionToChars(char* first, char* last, F v, std::chars_format format, int precision) {
+    const char* spec = format == std::chars_format::fixed        ? "%.*f"
+                       : format == std::chars_format::scientific ? "%.*e"
+                       : format == std::chars_format::hex        ? "%.*a"
+                                                                 : "%.*g";
+    const int n = std::snprintf(nullptr, 0, spec, precision, static_cast<double>(v));
+    std::string out(static_cast<std::size_t>(n) + 1, '\0');
+    std::snprintf(out.data(), out.size(), spec, precision, static_cast<double>(v));
+    out.pop_back();
+    if (format == std::chars_format::hex) {
+        const std::size_t x = out.find("0x");
+        if (x != std::string::npos) out.erase(x, 2);
+    }
+    if (static_cast<std::size_t>(last - first) < out.size()) return {last, std::errc::value_too_large};
+    std::memcpy(first, out.data(), out.size());
+    return {first + out.size(), std::errc()};
+}
+
 // std::from_chars' general format: an optional '-', digits with an optional point and exponent,
 // or "inf", "infinity", "nan"; no leading blanks, '+' or hex. Out of range leaves `value` alone.
 template <class F> std::from_chars_result FromChars(const char* first, const char* last, F& value) {
@@ -191,6 +212,12 @@ inline to_chars_result to_chars(char* first, char* last, float v) {
 }
 inline to_chars_result to_chars(char* first, char* last, double v) {
     return mb::portable::ShortestToChars(first, last, v);
+}
+inline to_chars_result to_chars(char* first, char* last, float v, chars_format format, int precision) {
+    return mb::portable::PrecisionToChars(first, last, v, format, precision);
+}
+inline to_chars_result to_chars(char* first, char* last, double v, chars_format format, int precision) {
+    return mb::portable::PrecisionToChars(first, last, v, format, precision);
 }
 inline from_chars_result from_chars(const char* first, const char* last, float& v) {
     return mb::portable::FromChars(first, last, v);

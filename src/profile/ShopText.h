@@ -3,7 +3,8 @@
 // form a float prints in.
 #pragma once
 
-#include <charconv>
+#include "platform/Portable.h"
+
 #include <optional>
 #include <string>
 #include <string_view>

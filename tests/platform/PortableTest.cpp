@@ -58,6 +58,25 @@ TEST(PortableTest, WritesNumbersAsTheStandardLibraryDoes) {
     }
 }
 
+TEST(PortableTest, WritesSetDigitsAsTheStandardLibraryDoes) {
+    // Prices are written with two decimals; rounding at the half must agree.
+    const double values[] = {0.0, 1.0, 0.005, 0.015, 2.675, 1.005, 1234.5678, -0.125, 1e21, 9.995, 1e-7};
+    const std::chars_format formats[] = {std::chars_format::fixed, std::chars_format::scientific,
+                                         std::chars_format::general, std::chars_format::hex};
+    for (double v : values)
+        for (auto format : formats)
+            for (int precision : {0, 2, 6}) {
+                char want[128], got[128];
+                auto a = std::to_chars(want, want + sizeof want, v, format, precision);
+                auto b = mb::portable::PrecisionToChars(got, got + sizeof got, v, format, precision);
+                EXPECT_EQ(std::string(got, b.ptr), std::string(want, a.ptr))
+                    << v << " format " << static_cast<int>(format) << " precision " << precision;
+            }
+    char small[3];
+    EXPECT_EQ(mb::portable::PrecisionToChars(small, small + 3, 3.14159, std::chars_format::fixed, 2).ec,
+              std::errc::value_too_large);
+}
+
 TEST(PortableTest, WritingReportsAShortBuffer) {
     char buf[4];
     auto r = mb::portable::ShortestToChars(buf, buf + sizeof buf, 0.125);
