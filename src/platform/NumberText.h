@@ -3,7 +3,8 @@
 // else (blanks, hex, a trailing word, an overflow, NaN) is refused rather than read in part.
 #pragma once
 
-#include <charconv>
+#include "platform/Portable.h"
+
 #include <concepts>
 #include <optional>
 #include <string>
