@@ -104,7 +104,12 @@ async function main() {
     });
     step(`playing level 1 (${playing.limit} moves, ${playing.lifes} lives)`);
 
-    const move = findMove(playing);
+    // A first-time lesson's hand shows the swap to make; otherwise any swap that lines up three.
+    let move = findMove(playing);
+    if (playing.lesson && playing.lesson.move) {
+      const m = String(playing.lesson.move).split(/[ ,]+/).map(Number);
+      move = { from: [m[0], m[1]], to: [m[2], m[3]] };
+    }
     assert.ok(move, 'level 1 has a move');
     const from = await page.evaluate((c) => window.moonbrook.locate(`cell ${c[0]} ${c[1]}`), move.from);
     const to = await page.evaluate((c) => window.moonbrook.locate(`cell ${c[0]} ${c[1]}`), move.to);
