@@ -1,5 +1,7 @@
 #include "platform/Input.h"
 
+#include <cstddef>
+
 namespace mb {
 
 namespace {
@@ -45,9 +47,20 @@ void Input::BeginFrame() {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = {};
     }
-    for (const Event& e : queue_) {
+    // A frame takes the queued events in order but at most one press or release, and a release
+    // waits for the next frame after moves, and moves after a press or release: on a slow frame
+    // a whole flick (down, moves, up) can arrive at once, and folded into one frame its press
+    // would be read where the finger lifted and the drag never seen.
+    bool pressed = false, released = false, moved = false;
+    std::size_t taken = 0;
+    for (; taken < queue_.size(); ++taken) {
+        const Event& e = queue_[taken];
+        if (e.kind == Event::Down && (pressed || released)) break;
+        if (e.kind == Event::Up && (pressed || released || moved)) break;
+        if (e.kind == Event::Move && (pressed || released)) break;
         switch (e.kind) {
         case Event::Down:
+            pressed = true;
             down_ = true;
             held_ = true;
             position_ = e.pos;
@@ -55,6 +68,7 @@ void Input::BeginFrame() {
             lastTouchPos_ = e.pos;
             break;
         case Event::Move:
+            moved = true;
             position_ = e.pos;
             if (!touches_.empty()) {
                 touches_[0].deltaPosition = touches_[0].deltaPosition + (e.pos - lastTouchPos_);
@@ -64,6 +78,7 @@ void Input::BeginFrame() {
             }
             break;
         case Event::Up:
+            released = true;
             up_ = true;
             held_ = false;
             position_ = e.pos;
@@ -83,7 +98,7 @@ void Input::BeginFrame() {
             break;
         }
     }
-    queue_.clear();
+    queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(taken));
 }
 
 } // namespace mb

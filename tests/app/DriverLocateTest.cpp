@@ -30,25 +30,43 @@ protected:
         input.PointerUp(to);
         Run("frames 1");
     }
+    // A flick on a slow frame: the press, the moves and the release all queued before one frame.
+    void Flick(Vector2 from, Vector2 to) {
+        Input& input = engine->input();
+        input.PointerDown(from);
+        for (int i = 1; i <= 4; ++i)
+            input.PointerMove({from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4});
+        input.PointerUp(to);
+        Run("frames 1");
+    }
+    void PlayLevel1() {
+        WriteLevel(1, "MODE 0\nSIZE 5/5\nLIMIT 0/30\nCOLOR LIMIT 5\nSTARS 100/200/300\n"
+                      "10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n");
+        Run("frames 2");
+        TapAt(*engine, Point("level 1"));
+        Run("frames 30");
+        EXPECT_NE(Dump().find("\"popups\":[\"MenuPlay\"]"), std::string::npos) << Dump();
+        TapAt(*engine, Point("button CanvasGlobal/MenuPlay/Image/Play"));
+        Run("state Playing 10\nsettle");
+        // Swapping the first two items of the middle row lines up three 1s; nothing else matches.
+        Run("board\n2 3 4 2 3\n3 4 2 3 4\n1 0 1 1 2\n4 2 3 4 3\n2 3 4 2 4\nend");
+    }
 };
 
 TEST_F(DriverLocate, TheMarkerButtonAndCellItReportsTakeAFinger) {
-    WriteLevel(1, "MODE 0\nSIZE 5/5\nLIMIT 0/30\nCOLOR LIMIT 5\nSTARS 100/200/300\n"
-                  "10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n");
-    Run("frames 2");
-    TapAt(*engine, Point("level 1"));
-    Run("frames 30");
-    EXPECT_NE(Dump().find("\"popups\":[\"MenuPlay\"]"), std::string::npos) << Dump();
-    TapAt(*engine, Point("button CanvasGlobal/MenuPlay/Image/Play"));
-    Run("state Playing 10\nsettle");
-
-    // Swapping the first two items of the middle row lines up three 1s; nothing else matches.
-    Run("board\n2 3 4 2 3\n3 4 2 3 4\n1 0 1 1 2\n4 2 3 4 3\n2 3 4 2 4\nend");
+    PlayLevel1();
     Drag(Point("cell 0 2"), Point("cell 1 2"));
     Run("settle");
     EXPECT_NE(Dump().find("\"limit\":29"), std::string::npos) << Dump();
     TapAt(*engine, Point("button Level/Canvas/Pause"));
     Run("state Pause 5");
+}
+
+TEST_F(DriverLocate, AWholeFlickQueuedBeforeOneFrameIsStillTheSwap) {
+    PlayLevel1();
+    Flick(Point("cell 0 2"), Point("cell 1 2"));
+    Run("settle"); // fails while an item is left dragged
+    EXPECT_NE(Dump().find("\"limit\":29"), std::string::npos) << Dump();
 }
 
 TEST_F(DriverLocate, RefusesWhatIsNotThere) {
