@@ -2,6 +2,7 @@
 #include "app/Page.h"
 
 #include "app/Driver.h"
+#include "flow/LessonGuide.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 
@@ -87,8 +88,13 @@ EMSCRIPTEN_KEEPALIVE const char* moonbrook_query(const char* line) {
     if (!g.driver) {
         g.reply = "{\"error\":\"the game has not started\"}";
     } else if (word == "moving") {
-        // What keeps the board from being still ("" once it is), as the driver's `settle` waits.
-        g.reply = "{\"moving\":" + mb::JsonString(mb::WhatMoves(*g.engine)) + "}";
+        // What keeps the board from being still ("" once it is), as the driver's `settle` waits;
+        // and a first-time lesson about to replace the board, which the page's player waits for
+        // too (it reads its move off the board, between frames).
+        std::string moving = mb::WhatMoves(*g.engine);
+        for (mb::LessonGuide* guide : g.engine->All<mb::LessonGuide>())
+            if (moving.empty() && guide->AboutToShow()) moving = "a first-time lesson is about to show";
+        g.reply = "{\"moving\":" + mb::JsonString(moving) + "}";
     } else if (word == "board") {
         // `board` … `end` on its lines, as a script places one (the benchmarks' boards).
         std::istringstream lines(text);

@@ -94,6 +94,12 @@ int LessonGuide::NextDue() const {
     return -1;
 }
 
+bool LessonGuide::AboutToShow() const {
+    LevelManager* lm = LevelManager::THIS;
+    if (!lm || !popup || shownIndex_ >= 0) return false;
+    return placing_ || (lm->gameStatus() == GameState::Playing && NextDue() >= 0);
+}
+
 void LessonGuide::Update() {
     LevelManager* lm = LevelManager::THIS;
     if (!lm || !popup) return;

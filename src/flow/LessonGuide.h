@@ -24,6 +24,9 @@ public:
 
     // The lesson on screen, if any.
     const LevelLesson* shown() const { return shownIndex_ >= 0 ? Lesson(shownIndex_) : nullptr; }
+    // A lesson is due in play and not on screen yet: its board replaces the level's as soon as
+    // the board is still, so a move read off the board now would be played on another.
+    bool AboutToShow() const;
     // The words of a lesson kind.
     static std::string TextFor(const std::string& kind);
     // Reference-screen point of a cell's centre.

@@ -119,10 +119,15 @@ async function main() {
       await page.touchscreen.touchMove(from.x + ((to.x - from.x) * i) / 6, from.y + ((to.y - from.y) * i) / 6);
     }
     await page.touchscreen.touchEnd();
-    const after = await until(page, 'the move made', (before) => {
+    const after = await until(page, `the move ${move.from} onto ${move.to} made`, (before) => {
       const d = window.moonbrook.dump();
-      return d.limit === before - 1 && window.moonbrook.moving() === '' && d;
-    }, playing.limit);
+      if (d.limit === before - 1 && window.moonbrook.moving() === '') return d;
+      return false;
+    }, playing.limit).catch(async (e) => {
+      const d = await page.evaluate(() => ({ dump: window.moonbrook.dump(), moving: window.moonbrook.moving() }));
+      throw new Error(`${e.message}; state ${d.dump.state}, ${d.dump.limit} moves, lesson ` +
+                      `${JSON.stringify(d.dump.lesson)}, moving "${d.moving}"`);
+    });
     assert.ok(after.score > playing.score, 'the match scored');
     step(`dragged ${move.from} onto ${move.to}: ${after.limit} moves left, score ${after.score}`);
 
