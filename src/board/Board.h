@@ -28,6 +28,7 @@ struct Piece {
     ItemsTypes next = ItemsTypes::NONE; // the kind it turns into once its line is removed
     bool destroying = false;            // its removal has begun: it joins no line any more
     bool justCreated = false;           // made by the refill and not yet landed
+    bool coloured = true;               // false until a new piece's start-up has drawn its colour
     bool operator==(const Piece&) const = default;
 };
 

@@ -43,13 +43,12 @@ public:
     bool IsHaveSolidAbove() const;
     void GenThriveBlock(Square* /*newSquare*/) {}
 
-    // --- items (match/): creation, line search and the logical fall
+    // --- items (match/): creation and line search
     Item* GenItem(bool falling = true);
     ItemRun& FindMoreMatches(std::int32_t spr_COLOR, ItemRun& countedSquares, FindSeparating separating);
     std::vector<Item*> FindMatchesAround(FindSeparating separating, int matches);
     // The same search into the caller's run, without allocating (the board scans use it).
     const ItemRun& FindMatchesAround(FindSeparating separating, int matches, ItemRun& out);
-    void FallOut();
 
     // The item's resting place: the square's position 0.2 towards the viewer.
     Vector3 ItemPosition() const;

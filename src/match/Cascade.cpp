@@ -3,6 +3,8 @@
 #include "board/AI.h"
 #include "board/Square.h"
 #include "flow/LevelManager.h"
+#include "match/Fall.h"
+#include "match/GameBoard.h"
 #include "match/Item.h"
 #include "platform/Animation.h"
 #include "platform/Engine.h"
@@ -21,6 +23,7 @@ Routine LevelManager::FallingDown() {
     bool nearEmptySquareDetected = false;
     std::int32_t combo = 0;
     if (AI::THIS) AI::THIS->allowShowTip = false;
+    board::Board grid; // the board value the fall and slide rules read, kept in step with the squares
     std::vector<Ref<Item>> it;
     for (Item* x : GetItems())
         it.emplace_back(x);
@@ -92,11 +95,16 @@ Routine LevelManager::FallingDown() {
         while (!IsAllDestoyFinished())
             co_await WaitSeconds(0.1);
 
-        // Logical fall: each sweep moves every stack above a gap down by one square.
-        for (int sweep = 0; sweep < 20; ++sweep)
-            for (int col = 0; col < maxCols; ++col)
-                for (int row = maxRows - 1; row >= 0; --row)
-                    if (Square* s = GetSquare(col, row)) s->FallOut();
+        // Logical fall: the squares take the items the fall rule moves there, step by step.
+        ReadBoard(*this, grid);
+        for (const match::Step& step : match::Fall(grid)) {
+            Square* from = GetSquare(step.from.col, step.from.row);
+            Square* to = GetSquare(step.to.col, step.to.row);
+            Item* moved = from->item.get();
+            to->item = moved;
+            from->item = nullptr;
+            moved->square = to;
+        }
 
         if (!nearEmptySquareDetected) co_await WaitSeconds(0.2);
         CheckIngredient();
@@ -116,10 +124,11 @@ Routine LevelManager::FallingDown() {
         // fall and refill close: it is remembered across the rounds, not just the last one.
         nearEmptySquareDetected = false;
         while (true) {
+            ReadBoard(*this, grid);
             for (int col = 0; col < maxCols; ++col)
                 for (int row = maxRows - 1; row >= 0; --row)
                     if (Square* s = GetSquare(col, row); s && !s->IsNone())
-                        if (Item* i = s->item.get(); i && i->GetNearEmptySquares())
+                        if (Item* i = s->item.get(); i && i->GetNearEmptySquares(grid))
                             nearEmptySquareDetected = true;
             if (!destroyAnyway.empty()) nearEmptySquareDetected = true;
             if (IsAllItemsFallDown()) break;
@@ -169,37 +178,6 @@ bool LevelManager::IsAllItemsFallDown() const {
     return true;
 }
 
-// ---------------------------------------------------------------- the grid's fall
-
-void Square::FallOut() {
-    Item* it = item.get();
-    if (!it) return;
-    Square* target = GetNeighborBottom();
-    if (!target) return;
-    if (target->IsNone()) {
-        // Through a hole to the first usable square below it.
-        LevelManager& l = lm();
-        for (int r = row + 2; r < l.maxRows; ++r)
-            if (Square* s = l.GetSquare(col, r); s && !s->IsNone()) {
-                target = s;
-                break;
-            }
-    }
-    switch (target->type) {
-    case SquareTypes::NONE:
-    case SquareTypes::SOLIDBLOCK:
-    case SquareTypes::UNDESTROYABLE:
-    case SquareTypes::THRIVING:
-        return;
-    default:
-        break;
-    }
-    if (target->item) return;
-    target->item = it;
-    item = nullptr;
-    it->square = target;
-}
-
 // ---------------------------------------------------------------- an item's fall
 
 void Item::StartFalling() {
@@ -238,22 +216,26 @@ Routine Item::FallingCor(Ref<Square> _square, bool animate) {
     justCreatedItem = false;
 }
 
-bool Item::GetNearEmptySquares() {
+bool Item::GetNearEmptySquares(board::Board& grid) {
+    Square* own = square.get();
+    if (!own) return false;
     LevelManager& l = lm();
     bool moved = false;
-    auto slideTo = [&](Square* to) {
+    for (const match::Step& step : match::SlideFrom(grid, {own->col, own->row})) {
         Square* from = square.get();
-        if (!to || !from || !to->CanGoInto() || to->item) return;
+        Square* to = l.GetSquare(step.to.col, step.to.row);
         to->item = this;
-        if (from->item == this) from->item = nullptr;
+        // An item that is not its square's item leaves that square to the one it holds.
+        if (from->item == this) {
+            from->item = nullptr;
+            match::Apply(grid, step);
+        } else {
+            grid.at(step.to).hasPiece = true;
+        }
         square = to;
         StartRoutine(FallingCor(square, true));
         moved = true;
-    };
-    if (Square* s = square.get(); s && s->row < l.maxRows - 1)
-        slideTo(l.GetSquare(s->col + 1, s->row + 1, true));
-    if (Square* s = square.get(); s && s->row < l.maxRows - 1 && s->col > 0)
-        slideTo(l.GetSquare(s->col - 1, s->row + 1, true));
+    }
     return moved;
 }
 

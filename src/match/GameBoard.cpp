@@ -23,17 +23,21 @@ void ReadBoard(const LevelManager& level, board::Board& b) {
         for (int col = 0; col < b.cols(); ++col) {
             const auto i = static_cast<std::size_t>(col + row * b.cols());
             const Square* s = i < n ? level.squaresArray[i].get() : nullptr;
-            if (!s) continue;
-            board::Cell& cell = b.at(col, row);
-            cell.exists = true;
-            cell.type = s->type;
-            cell.layers = static_cast<std::int32_t>(s->block.size());
-            if (const Item* it = s->item.get()) {
-                cell.hasPiece = true;
-                cell.piece = {it->color(), it->currentType, it->NextType(), it->destroying,
-                              it->justCreatedItem};
-            }
+            if (s) b.at(col, row) = ReadCell(*s);
         }
+}
+
+board::Cell ReadCell(const Square& s) {
+    board::Cell cell;
+    cell.exists = true;
+    cell.type = s.type;
+    cell.layers = static_cast<std::int32_t>(s.block.size());
+    if (const Item* it = s.item.get()) {
+        cell.hasPiece = true;
+        cell.piece = {it->color(),    it->currentType,     it->NextType(),
+                      it->destroying, it->justCreatedItem, it->HasColour()};
+    }
+    return cell;
 }
 
 std::int32_t HintColours(const LevelManager& level) {

@@ -8,6 +8,10 @@
 namespace mb {
 
 class LevelManager;
+class Square;
+
+// One square and its item's rule state, as they are now.
+board::Cell ReadCell(const Square& square);
 
 // Each square's kind and stacked obstacles and its item's rule state, as they are now (an item
 // mid-fall stands in the square that holds it).

@@ -1,7 +1,9 @@
 // New items: one in a square, and the refill of every empty square that may receive one.
 #include "board/Square.h"
 #include "flow/LevelManager.h"
+#include "match/GameBoard.h"
 #include "match/Item.h"
+#include "match/Refill.h"
 #include "platform/Engine.h"
 
 namespace mb {
@@ -26,13 +28,8 @@ Item* Square::GenItem(bool falling) {
 }
 
 void LevelManager::GenerateNewItems(bool falling) {
-    for (int col = 0; col < maxCols; ++col)
-        for (int row = maxRows - 1; row >= 0; --row) {
-            Square* s = GetSquare(col, row);
-            if (!s || s->type == SquareTypes::NONE || !s->CanGoInto() || s->item) continue;
-            if (falling && s->IsHaveSolidAbove()) continue;
-            s->GenItem(falling);
-        }
+    for (const board::At at : match::RefillCells(ReadBoard(*this), falling))
+        if (Square* s = GetSquare(at.col, at.row)) s->GenItem(falling);
 }
 
 } // namespace mb

@@ -5,9 +5,13 @@
 #include "board/Square.h"
 #include "flow/LevelManager.h"
 #include "match/CountedItems.h"
+#include "match/GameBoard.h"
+#include "match/Refill.h"
 #include "platform/Animation.h"
 #include "platform/Engine.h"
 #include "platform/Render.h"
+
+#include <array>
 
 namespace mb {
 
@@ -86,23 +90,20 @@ void Item::GenColor(std::int32_t exceptColor, bool onlyNONEType) {
     Square* sq = square.get();
     LevelManager* l = LevelManager::THIS;
     if (!sq || !l) return;
-    const int col = sq->col, row = sq->row;
-    Square* left = l->GetSquare(col - 1, row);
-    Square* right = l->GetSquare(col + 1, row);
-    Square* below = l->GetSquare(col, row + 1);
-    // Items made in the same pass start one after another: a neighbour still waiting for its
-    // start-up has no colour yet, and reading its default would keep colour 0 off most cells.
-    auto colourOf = [](Square* s) { return s && s->item && s->item->HasColour() ? s->item->color() : -1; };
+    const int row = sq->row;
+    // The three neighbours as the rule reads them.
+    std::array<board::Cell, 3> cells;
+    auto read = [&](int c, int r, board::Cell& into) -> const board::Cell* {
+        Square* s = l->GetSquare(c, r);
+        if (!s) return nullptr;
+        into = ReadCell(*s);
+        return &into;
+    };
+    const match::Around around{read(sq->col - 1, row, cells[0]), read(sq->col + 1, row, cells[1]),
+                               read(sq->col, row + 1, cells[2])};
     std::vector<std::int32_t> allowed;
     allowed.reserve(static_cast<std::size_t>(std::max(l->colorLimit, 0)));
-    for (std::int32_t i = 0; i < l->colorLimit; ++i) {
-        if (col >= 2 && left && left->item && left->CanGoInto() && colourOf(left) == i) continue;
-        if (col < l->maxCols - 1 && right && right->item && right->CanGoOut() && colourOf(right) == i)
-            continue;
-        if (below && below->item && below->CanGoOut() && colourOf(below) == i) continue;
-        if (i == exceptColor) continue;
-        allowed.push_back(i);
-    }
+    match::FreshColours(around, {sq->col, row}, l->maxCols, l->colorLimit, exceptColor, allowed);
     Random& rnd = engine().random();
     std::int32_t c = allowed.empty()
                          ? rnd.Range(0, l->colorLimit)

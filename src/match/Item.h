@@ -107,7 +107,9 @@ public:
     // --- falling (Cascade.cpp)
     void StartFalling();
     Routine FallingCor(Ref<Square> _square, bool animate);
-    bool GetNearEmptySquares();
+    // Slides into the free cells below-beside it as the slide rule says, on `grid` (the board
+    // value the cascade keeps in step with the squares); true when it moved.
+    bool GetNearEmptySquares(board::Board& grid);
 
 private:
     friend class CountedItems;
