@@ -36,20 +36,6 @@ std::vector<Item*> LevelManager::GetColumn(int col) const {
     return out;
 }
 
-std::vector<Square*> LevelManager::GetRowSquaresObstacles(int row) const {
-    std::vector<Square*> out;
-    for (int col = 0; col < maxCols; ++col)
-        if (Square* s = GetSquare(col, row, true); s && s->IsHaveDestroybleObstacle()) out.push_back(s);
-    return out;
-}
-
-std::vector<Square*> LevelManager::GetColumnSquaresObstacles(int col) const {
-    std::vector<Square*> out;
-    for (int row = 0; row < maxRows; ++row)
-        if (Square* s = GetSquare(col, row, true); s && s->IsHaveDestroybleObstacle()) out.push_back(s);
-    return out;
-}
-
 std::vector<Item*> LevelManager::GetItems() const {
     std::vector<Item*> out;
     for (int row = 0; row < maxRows; ++row)

@@ -118,8 +118,6 @@ public:
     Square* GetSquare(int col, int row, bool safe = false) const;
     std::vector<Item*> GetRow(int row) const;
     std::vector<Item*> GetColumn(int col) const;
-    std::vector<Square*> GetRowSquaresObstacles(int row) const;
-    std::vector<Square*> GetColumnSquaresObstacles(int col) const;
     std::vector<Item*> GetItems() const;
     Vector2 GetPosition(const Item& item) const;
     Vector2 GetPosition(const Square& square) const;

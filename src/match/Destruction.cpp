@@ -4,7 +4,9 @@
 #include "board/Square.h"
 #include "flow/LevelManager.h"
 #include "match/Effects.h"
+#include "match/GameBoard.h"
 #include "match/Item.h"
+#include "match/SpecialReach.h"
 #include "platform/Animation.h"
 #include "platform/Engine.h"
 #include "platform/Render.h"
@@ -12,9 +14,19 @@
 namespace mb {
 
 namespace {
-bool FiredOver(const Item& it) {
-    // Rows, columns and packages pass over colour bombs and ingredients.
-    return it.currentType != ItemsTypes::BOMB && it.currentType != ItemsTypes::INGREDIENT;
+// What a row, a column or a package fired at `at` reaches, as the rule reads the board now: the
+// items, each once, in the order the effect reaches them, or the blocks it strikes.
+std::vector<Item*> ItemsReached(LevelManager& l, board::At at, ItemsTypes kind) {
+    std::vector<Item*> out;
+    for (const board::At a : match::SpecialReach(ReadBoard(l), at, kind).pieces)
+        out.push_back(l.GetSquare(a.col, a.row)->item.get());
+    return out;
+}
+std::vector<Square*> BlocksReached(LevelManager& l, board::At at, ItemsTypes kind) {
+    std::vector<Square*> out;
+    for (const board::At a : match::SpecialReach(ReadBoard(l), at, kind).obstacles)
+        out.push_back(l.GetSquare(a.col, a.row));
+    return out;
 }
 
 // Places an effect template at a world position and removes it after `seconds`.
@@ -125,9 +137,11 @@ void Item::DestroyHorizontal() {
     l.StrippedShow(gameObject(), true);
     Square* s = square.get();
     if (!s) return;
-    for (Item* it : l.GetRow(s->row))
-        if (it && FiredOver(*it)) it->DestroyItem(true, "", false);
-    for (Square* hit : l.GetRowSquaresObstacles(s->row))
+    // The blocks are looked for once the items are gone: a chain of stripes may have broken some.
+    const board::At at{s->col, s->row};
+    for (Item* it : ItemsReached(l, at, ItemsTypes::HORIZONTAL_STRIPPED))
+        it->DestroyItem(true, "", false);
+    for (Square* hit : BlocksReached(l, at, ItemsTypes::HORIZONTAL_STRIPPED))
         hit->DestroyBlock();
 }
 
@@ -137,9 +151,10 @@ void Item::DestroyVertical() {
     l.StrippedShow(gameObject(), false);
     Square* s = square.get();
     if (!s) return;
-    for (Item* it : l.GetColumn(s->col))
-        if (it && FiredOver(*it)) it->DestroyItem(true, "", false);
-    for (Square* hit : l.GetColumnSquaresObstacles(s->col))
+    const board::At at{s->col, s->row};
+    for (Item* it : ItemsReached(l, at, ItemsTypes::VERTICAL_STRIPPED))
+        it->DestroyItem(true, "", false);
+    for (Square* hit : BlocksReached(l, at, ItemsTypes::VERTICAL_STRIPPED))
         hit->DestroyBlock();
 }
 
@@ -147,8 +162,8 @@ void Item::DestroyPackage() {
     LevelManager& l = lm();
     l.PlaySound("destroyPackage");
     if (Square* s = square.get())
-        for (Item* it : l.GetItemsAround(*s))
-            if (it && FiredOver(*it)) it->DestroyItem(true, "destroy_package", false);
+        for (Item* it : ItemsReached(l, {s->col, s->row}, ItemsTypes::PACKAGE))
+            it->DestroyItem(true, "destroy_package", false);
     l.PlaySound("explosion");
     SetKindDirect(ItemsTypes::NONE);
     DestroyItem(true, "", false);

@@ -3,7 +3,9 @@
 #include "board/Square.h"
 #include "flow/BoostIcon.h"
 #include "flow/LevelManager.h"
+#include "match/GameBoard.h"
 #include "match/Item.h"
+#include "match/SwapRule.h"
 #include "platform/Engine.h"
 #include "platform/Render.h"
 #include "profile/GameRecord.h"
@@ -92,19 +94,15 @@ Routine Item::SwitchingCor() {
     // Tentative exchange: the lines are measured with each item at its new place.
     other->item = this;
     own->item = partner;
-    const int matchesInThisItem = static_cast<int>(other->FindMatchesAround(FindSeparating::NONE, 3).size());
-    const int matchesInNeithborItem =
-        static_cast<int>(own->FindMatchesAround(FindSeparating::NONE, 3).size());
-    const int S = matchesInThisItem, N = matchesInNeithborItem;
+    // The verdict is taken now, on the exchanged board; whether the hand booster is armed is only
+    // read once the exchange has played.
+    const board::Board exchanged = ReadBoard(l);
+    const match::Swap swap{{own->col, own->row}, {other->col, other->row}};
+    const match::SwapVerdict plain = match::MeasureExchanged(exchanged, swap, false, l.onlyFalling);
+    const match::SwapVerdict withHand = match::MeasureExchanged(exchanged, swap, true, l.onlyFalling);
+    const int S = plain.runAtTo, N = plain.runAtFrom, T = plain.weight;
     const bool thisItemHaveMatch = N < 4 && S > 3;
     const ItemsTypes mine = currentType, theirs = partner->currentType;
-    int matchesHere = S + N;
-    if ((mine == ItemsTypes::BOMB && theirs != ItemsTypes::INGREDIENT) ||
-        (theirs == ItemsTypes::BOMB && mine != ItemsTypes::INGREDIENT))
-        matchesHere += 1;
-    if (mine != ItemsTypes::NONE && theirs != ItemsTypes::NONE) matchesHere += 1;
-    if (mine == ItemsTypes::INGREDIENT && theirs == ItemsTypes::INGREDIENT) matchesHere = 0;
-    const int T = matchesHere;
 
     double startTime = Now();
     const Vector3 startPos = gameObject().position();
@@ -129,13 +127,7 @@ Routine Item::SwitchingCor() {
     }
 
     const bool hand = HandBoostActive(l);
-    auto pair = [&](ItemsTypes a, ItemsTypes b) {
-        return (mine == a && theirs == b) || (mine == b && theirs == a);
-    };
-    const bool refused = (T < 1 && N < 1 && !hand) || ((pair(ItemsTypes::BOMB, ItemsTypes::INGREDIENT) ||
-                                                        pair(ItemsTypes::PACKAGE, ItemsTypes::INGREDIENT)) &&
-                                                       N + T < 3);
-    if (refused) {
+    if (!(hand ? withHand : plain).accepted) {
         own->item = this;
         other->item = partner;
         l.PlaySound("wrongMatch");

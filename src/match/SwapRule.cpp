@@ -15,10 +15,20 @@ SwapVerdict JudgeSwap(const board::Board& board, Swap swap, bool hand, bool only
     const board::Piece* theirs = board.PieceAt(to.col, to.row);
     if (!mine || !theirs || board.at(from).wired()) return v;
     if (board.at(to).wired() && mine->kind == ItemsTypes::NONE && theirs->kind == ItemsTypes::NONE) return v;
-    v.starts = true;
 
     board::Board after = board;
     std::swap(after.at(from).piece, after.at(to).piece);
+    v = MeasureExchanged(after, swap, hand, onlyNew);
+    v.starts = true;
+    return v;
+}
+
+SwapVerdict MeasureExchanged(const board::Board& after, Swap swap, bool hand, bool onlyNew) {
+    SwapVerdict v;
+    const auto [from, to] = swap;
+    const board::Piece* mine = after.PieceAt(to.col, to.row);
+    const board::Piece* theirs = after.PieceAt(from.col, from.row);
+    if (!mine || !theirs) return v;
     const int S = static_cast<int>(RunAt(after, to, FindSeparating::NONE, 3, onlyNew).size());
     const int N = static_cast<int>(RunAt(after, from, FindSeparating::NONE, 3, onlyNew).size());
     const ItemsTypes a = mine->kind, b = theirs->kind;

@@ -24,6 +24,11 @@ struct SwapVerdict {
 };
 
 // `hand`: the hand booster is armed, so any swap that starts stands.
+// The measures on `exchanged`, the board with the two pieces already in each other's cells (the
+// dragged piece now at `swap.to`), whether or not the swap may start; `starts` is left false.
+SwapVerdict MeasureExchanged(const board::Board& exchanged, Swap swap, bool hand = false,
+                             bool onlyNew = false);
+// The whole verdict on the board before the swap.
 SwapVerdict JudgeSwap(const board::Board& board, Swap swap, bool hand = false, bool onlyNew = false);
 inline bool AcceptsSwap(const board::Board& board, Swap swap, bool hand = false) {
     const SwapVerdict v = JudgeSwap(board, swap, hand);
