@@ -2,7 +2,9 @@
 // keeps new items from arriving already lined up.
 #include "board/Square.h"
 #include "flow/LevelManager.h"
+#include "match/GameBoard.h"
 #include "match/Item.h"
+#include "match/Recolour.h"
 #include "platform/Engine.h"
 
 namespace mb {
@@ -59,16 +61,15 @@ Routine LevelManager::RegenMatches(bool onlyFallingItems) {
     // rather than freeze the frame.
     constexpr int kMaxRounds = 1000;
     int rounds = 0;
-    for (auto groups = GetMatches(FindSeparating::NONE, 3); !groups.empty();
-         groups = GetMatches(FindSeparating::NONE, 3)) {
+    for (auto plan = match::RecolourPlan(ReadBoard(*this), onlyFalling); !plan.empty();
+         plan = match::RecolourPlan(ReadBoard(*this), onlyFalling)) {
         if (++rounds > kMaxRounds) {
             engine().log().Write("Lines are left on the board: " + std::to_string(colorLimit) +
                                  " colours cannot avoid them");
             break;
         }
-        for (const auto& group : groups)
-            for (std::size_t k = 0; k < group.size(); ++k)
-                if (Item* m = group[k].get()) m->GenColor(m->color() + static_cast<std::int32_t>(k), false);
+        for (const match::Recolour& r : plan)
+            if (Item* m = GetSquare(r.at.col, r.at.row)->item.get()) m->GenColor(r.except, false);
     }
     co_await NextPhysicsStep();
     SetPreBoosts();

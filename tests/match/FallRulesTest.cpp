@@ -1,6 +1,7 @@
-// The fall, slide and refill rules on hand-drawn boards: what the cascade and the refill do with
-// holes, blocks, wires and board edges, without the scene.
+// The fall, slide, refill and re-colouring rules on hand-drawn boards: what the cascade and the
+// refill do with holes, blocks, wires and board edges, without the scene.
 #include "match/Fall.h"
+#include "match/Recolour.h"
 #include "match/Refill.h"
 
 #include <gtest/gtest.h>
@@ -202,6 +203,35 @@ TEST(RefillRule, ANeighbourNotYetColouredIsNoColour) {
     std::vector<std::int32_t> out;
     match::FreshColours(match::AroundOf(b, {1, 0}), {1, 0}, b.cols(), 3, -1, out);
     EXPECT_EQ(out, (std::vector<std::int32_t>{0, 1, 2}));
+}
+
+TEST(RecolourRule, EachLineMemberAvoidsItsColourShiftedByItsPlace) {
+    struct Case {
+        const char* what;
+        const char* board;
+        bool onlyNew;
+        std::vector<match::Recolour> plan;
+    };
+    const Case cases[] = {
+        {"no line, nothing to do", "a b a\nb a b\n", false, {}},
+        {"a row of three", "c c c\na b a\n", false, {{{0, 0}, 2}, {{1, 0}, 3}, {{2, 0}, 4}}},
+        {"a column before a row, both taken",
+         "a b b b\na c d e\na d e f\n",
+         false,
+         {{{0, 0}, 0}, {{0, 1}, 1}, {{0, 2}, 2}, {{1, 0}, 1}, {{2, 0}, 2}, {{3, 0}, 3}}},
+        {"only the refill's pieces count after a refill", "c c c\na b a\n", true, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        EXPECT_EQ(match::RecolourPlan(Draw(k.board), k.onlyNew), k.plan);
+    }
+}
+
+TEST(RecolourRule, ARefillLineOfNewPiecesIsRecoloured) {
+    board::Board b = Draw("c c c\na b a\n");
+    for (int c = 0; c < 3; ++c)
+        b.at(c, 0).piece.justCreated = true;
+    EXPECT_EQ(match::RecolourPlan(b, true).size(), 3u);
 }
 
 } // namespace
