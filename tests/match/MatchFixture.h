@@ -9,7 +9,9 @@
 
 #include "board/AI.h"
 #include "board/Square.h"
+#include "match/GameBoard.h"
 #include "match/Item.h"
+#include "match/SwapRule.h"
 #include "platform/Animation.h"
 
 #include <algorithm>
@@ -156,40 +158,19 @@ protected:
         int c1, r1, c2, r2;
     };
 
-    // Every swap the game accepts: it makes a line, fires a colour bomb, or pairs two special items.
+    // Every swap the game accepts, as its swap rule judges it on the board as it stands.
     std::vector<Move> LegalMoves() {
         std::vector<Move> out;
-        LevelManager& l = lm();
-        auto special = [](ItemsTypes t) { return IsSpecialKind(t); };
-        for (int r = 0; r < l.maxRows; ++r)
-            for (int c = 0; c < l.maxCols; ++c)
-                for (auto [dc, dr] : {std::pair{1, 0}, std::pair{0, 1}}) {
-                    Square* a = l.GetSquare(c, r);
-                    Square* b = l.GetSquare(c + dc, r + dr);
-                    if (!a || !b || !a->item || !b->item) continue;
+        const board::Board b = ReadBoard(lm());
+        for (int r = 0; r < b.rows(); ++r)
+            for (int c = 0; c < b.cols(); ++c)
+                for (auto [dc, dr] : {std::pair{1, 0}, std::pair{0, 1}})
                     for (bool flip : {false, true}) {
-                        Square* from = flip ? b : a;
-                        Square* to = flip ? a : b;
-                        Item* dragged = from->item.get();
-                        Item* partner = to->item.get();
-                        if (from->type == SquareTypes::WIREBLOCK) continue;
-                        if (to->type == SquareTypes::WIREBLOCK && dragged->currentType == ItemsTypes::NONE &&
-                            partner->currentType == ItemsTypes::NONE)
-                            continue;
-                        const bool pairOfSpecials =
-                            special(dragged->currentType) && special(partner->currentType);
-                        const bool withIngredient = dragged->currentType == ItemsTypes::INGREDIENT ||
-                                                    partner->currentType == ItemsTypes::INGREDIENT;
-                        std::swap(from->item, to->item);
-                        const bool line = to->FindMatchesAround(FindSeparating::NONE, 3).size() >= 3 ||
-                                          from->FindMatchesAround(FindSeparating::NONE, 3).size() >= 3;
-                        std::swap(from->item, to->item);
-                        const bool bomb = !withIngredient && (dragged->currentType == ItemsTypes::BOMB ||
-                                                              partner->currentType == ItemsTypes::BOMB);
-                        if (pairOfSpecials || bomb || (line && !withIngredient))
-                            out.push_back({from->col, from->row, to->col, to->row});
+                        const board::At a{c, r}, n{c + dc, r + dr};
+                        const board::At from = flip ? n : a, to = flip ? a : n;
+                        if (b.Inside(n.col, n.row) && match::AcceptsSwap(b, {from, to}))
+                            out.push_back({from.col, from.row, to.col, to.row});
                     }
-                }
         return out;
     }
 
