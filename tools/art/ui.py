@@ -237,9 +237,14 @@ def score_bar_fill_svg():
 def goal_panel_svg():
     s = Svg(320, 150)
     panel(s, 4, 4, 308, 136, 34)
-    for x in (86, 232):
-        s.circle(x, 62, 40, fill="#0d1a3c", opacity=0.6)
-        s.circle(x, 62, 40, fill="none", stroke="#9cc8f5", stroke_width=2.5, opacity=0.4)
+    return s.text()
+
+
+def goal_slot_svg():
+    """One round slot for a goal icon; the game places as many as the level has goals."""
+    s = Svg(86, 86)
+    s.circle(43, 43, 40, fill="#0d1a3c", opacity=0.6)
+    s.circle(43, 43, 40, fill="none", stroke="#9cc8f5", stroke_width=2.5, opacity=0.4)
     return s.text()
 
 
@@ -540,6 +545,30 @@ def hand_pointer_svg():
     return s.text()
 
 
+def lesson_ring_svg():
+    s = Svg(120, 120)
+    s.circle(60, 60, 52, fill="#ffe98a", opacity=0.16)
+    s.circle(60, 60, 52, fill="none", stroke="#0b1030", stroke_width=9, opacity=0.35)
+    s.circle(60, 60, 52, fill="none", stroke="#ffe27a", stroke_width=6)
+    s.circle(60, 60, 45, fill="none", stroke="#fff6c8", stroke_width=2, opacity=0.7)
+    return s.text()
+
+
+def lesson_hand_svg():
+    """An upright pointing hand; the lesson slides it between the two cells of the move."""
+    s = Svg(110, 130)
+    with s.group(stroke="#0b1030", stroke_width=5, stroke_linejoin="round", stroke_linecap="round"):
+        s.path("M30 12 C30 4 44 4 44 12 L44 58 L52 56 C56 50 66 50 68 58 L74 57 C78 51 88 52 89 61 L94 62 "
+               "C99 58 106 62 106 70 L106 96 C106 116 92 126 72 126 L56 126 C42 126 34 118 28 108 L10 80 "
+               "C6 72 14 64 22 70 L30 80 Z", fill="#fff3e4")
+        s.path("M52 58 L52 78 M68 60 L68 80 M89 63 L89 82", fill="none", stroke_width=3.5, opacity=0.55)
+    s.path("M34 14 C34 9 40 9 40 14 L40 40", fill="none", stroke="#ffffff", stroke_width=4, opacity=0.7,
+           stroke_linecap="round")
+    s.path("M36 120 C50 124 76 124 92 112", fill="none", stroke="#e6c9b0", stroke_width=5, opacity=0.7,
+           stroke_linecap="round")
+    return s.text()
+
+
 def star_big_svg(on):
     s = Svg(128, 128)
     if on:
@@ -671,6 +700,7 @@ def register(reg):
     reg("score_star_on", "star on the score bar, reached", lambda: mapart.star_svg(True, 46))
     reg("score_star_off", "star on the score bar, not reached", lambda: mapart.star_svg(False, 46))
     reg("goal_panel", "plaque for up to two goal icons with counters", goal_panel_svg)
+    reg("goal_slot", "round slot under one goal icon on the plaque", goal_slot_svg)
     for k in ("block", "score", "ingredient1", "ingredient2", "moves", "time", "life", "gem"):
         reg(f"icon_{k}", f"goal / counter icon: {k}", lambda k=k: icon_svg(k))
     reg("banner_ribbon", "ribbon for praise words (text drawn by the game)", banner_ribbon_svg)
@@ -704,5 +734,7 @@ def register(reg):
                               "striped items, colour bombs and packages", "help card: the goals (score, collect, "
                               "ingredients, blocks)"][n], lambda n=n: help_page_svg(n))
     reg("hand_pointer", "tutorial finger", hand_pointer_svg)
+    reg("lesson_ring", "ring round a cell of the first-time lesson's move", lesson_ring_svg)
+    reg("lesson_hand", "the first-time lesson's pointing hand", lesson_hand_svg)
     reg("house_ad", "full-screen in-house ad card for Moonbrook", house_ad_svg)
     reg("rate_stars", "five stars for the rating prompt", rate_stars_svg)
