@@ -222,7 +222,7 @@ TEST_F(DrawListTest, SizesTextForTheWindowAndAddsTheAdsLast) {
     text.text = "120";
     text.fontSize = 40;
     Names({true, true}, Viewport::Fit(1080, 1920, {720, 1280}));
-    ASSERT_EQ(cmds.size(), 6u);
+    ASSERT_EQ(cmds.size(), 7u);
     EXPECT_EQ(*cmds[0].name, "120");
     EXPECT_EQ(cmds[0].fontPx, 60);
     EXPECT_FLOAT_EQ(cmds[0].textScale, 0.5f);
@@ -234,7 +234,9 @@ TEST_F(DrawListTest, SizesTextForTheWindowAndAddsTheAdsLast) {
     EXPECT_EQ(cmds[3].color.a, 1.0f)
         << "the card covers the whole screen: nothing of the level shows through";
     EXPECT_EQ(*cmds[4].name, "house_ad");
-    EXPECT_EQ(cmds[5].kind, DrawCmd::Kind::Text);
+    // The game's name on the picture's ribbon, and how to go on.
+    EXPECT_EQ(*cmds[5].name, "Moonbrook");
+    EXPECT_EQ(*cmds[6].name, "Tap to continue");
 }
 
 // With the font's widths known, a label too long for its box is drawn as lines inside it, each

@@ -15,9 +15,16 @@ namespace {
 
 const std::string kHouseAdSprite = "house_ad";
 const std::string kHouseAdHint = "Tap to continue";
+const std::string kHouseAdTitle = "Moonbrook";
+
+// The card's picture is fitted into this box; in the picture's own units (its view box), the
+// middle of its gold ribbon carries the game's name.
+constexpr ScreenRect kCardArtBox{24, 24, kReferenceWidth - 48, 1136};
+constexpr float kCardArtW = 720, kCardArtH = 1280;
+constexpr ScreenRect kCardRibbon{150, 1008, 420, 90};
 
 // Ids of the overlays; component addresses are never this small.
-enum OverlayId : std::uint64_t { kBannerBack = 1, kBannerArt, kCardBack, kCardArt, kCardHint };
+enum OverlayId : std::uint64_t { kBannerBack = 1, kBannerArt, kCardBack, kCardArt, kCardTitle, kCardHint };
 
 // `c` as a T when it is exactly a T, else null. Called for every component of every object each
 // frame, where dynamic_cast's string comparisons of type names showed in the profile; all the
@@ -167,10 +174,22 @@ void DrawListBuilder::Build(Engine& engine, const Viewport& vp, AdOverlay overla
         // Opaque: nothing of the level (its labels, the banner strip) shows round the ad.
         back.color = Color::Rgb(0x050a1c);
         out.push_back(back);
-        DrawCmd art = BoxCmd(DrawCmd::Kind::Sprite, kCardArt, vp, {24, 24, kReferenceWidth - 48, 1136});
+        DrawCmd art = BoxCmd(DrawCmd::Kind::Sprite, kCardArt, vp, kCardArtBox);
         art.name = &kHouseAdSprite;
         art.fit = true;
         out.push_back(art);
+        // Where the fitted picture puts its ribbon.
+        const ScreenRect& box = kCardArtBox;
+        const float k = std::min(box.w / kCardArtW, box.h / kCardArtH);
+        const float x0 = box.x + (box.w - kCardArtW * k) / 2, y0 = box.y + (box.h - kCardArtH * k) / 2;
+        DrawCmd title =
+            BoxCmd(DrawCmd::Kind::Text, kCardTitle, vp,
+                   {x0 + kCardRibbon.x * k, y0 + kCardRibbon.y * k, kCardRibbon.w * k, kCardRibbon.h * k});
+        title.name = &kHouseAdTitle;
+        title.fontPx = std::max(1, static_cast<int>(std::lround(60 * k * vp.scale)));
+        title.outline = true;
+        title.outlineColor = Color::Rgb(0x7a4300); // as the popups' titles on their gold ribbons
+        out.push_back(title);
         DrawCmd hint = BoxCmd(DrawCmd::Kind::Text, kCardHint, vp, {0, 1180, kReferenceWidth, 64});
         hint.name = &kHouseAdHint;
         hint.fontPx = std::max(1, static_cast<int>(std::lround(34 * vp.scale)));
