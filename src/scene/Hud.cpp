@@ -93,15 +93,16 @@ void BuildGoalPanels(Engine& e, Object& bar, LevelManager& lm) {
     };
     Object& ingr = panel("ingrObject");
     for (int i = 1; i <= 2; ++i) {
-        Image& icon = Picture(e, ingr, "Ingr" + std::to_string(i), "item0", 0, 0, 80, 80);
-        GoalTick(e, Counter(e, icon.gameObject(), "TargetIngr" + std::to_string(i), 70, 0, 80, 64, 42), 60);
+        // Sized so that a two-figure count fits between the two icons.
+        Image& icon = Picture(e, ingr, "Ingr" + std::to_string(i), "item0", 0, 0, 72, 72);
+        GoalTick(e, Counter(e, icon.gameObject(), "TargetIngr" + std::to_string(i), 69, 0, 80, 64, 36), 60);
     }
     Object& blocks = panel("blocksObject");
     Picture(e, blocks, "Icon", "icon_block", -45, 0, 84, 84);
     GoalTick(e, Counter(e, blocks, "TargetBlocks", 45, 0, 110, 64, 46), 64);
     Object& scoreTarget = panel("scoreTargetObject");
     Picture(e, scoreTarget, "Icon", "icon_score", -85, 0, 84, 84);
-    Counter(e, scoreTarget, "TargetScore", 40, 0, 170, 64, 42);
+    Counter(e, scoreTarget, "TargetScore", 48, 0, 170, 64, 42);
     lm.ingrObject = &ingr;
     lm.blocksObject = &blocks;
     lm.scoreTargetObject = &scoreTarget;
@@ -246,15 +247,16 @@ void BuildPreFailed(Engine& e, Object& canvasGlobal) {
     Image& bannerImg = Picture(e, popup, "Banner", "banner_failed", 0, -250, 640, 280);
     Object& banner = bannerImg.gameObject();
     Words(e, banner, "Title", "Out of luck?", 0, 18, 520, 70, 50).color = kPale;
-    Object& targets = UiObject(e, banner, "Targets", 0, 98, 440, 64);
+    // The marks hang under the ribbon on a plate of their own, clear of the board below.
+    Object& targets = Picture(e, banner, "Targets", "goal_panel", 0, 150, 460, 76).gameObject();
     auto mark = [&](const std::string& n, const char* on, const char* off, const char* label, float x) {
-        Picture(e, targets, "TargetCheck" + n, on, x, 0, 52, 52);
-        Picture(e, targets, "TargetUnCheck" + n, off, x, 0, 46, 46);
-        Words(e, targets, "Label" + n, label, x + 100, 0, 130, 50, 30).color = kPale;
+        Picture(e, targets, "TargetCheck" + n, on, x, -2, 52, 52);
+        Picture(e, targets, "TargetUnCheck" + n, off, x, -2, 46, 46);
+        Words(e, targets, "Label" + n, label, x + 100, -2, 140, 50, 30).color = kPale;
     };
     // Met or not, as on the result popup.
-    mark("1", "check_mark", "button_close", "Goal", -190);
-    mark("2", "check_mark", "button_close", "1st star", 30);
+    mark("1", "check_mark", "button_close", "Goal", -178);
+    mark("2", "check_mark", "button_close", "1st star", 22);
 
     Image& buyImg = Picture(e, popup, "Buy", "boost_extra_moves", -120, 80, 150, 150);
     buyImg.raycastTarget = true;

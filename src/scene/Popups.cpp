@@ -329,8 +329,8 @@ void BuildGemsShop(Ui& ui, Object& global) {
     PopupParts p = Popup(ui, global, "GemsShop", "Gems", w, h);
     AnimationManager* menu = &p.menu;
     CloseButton(ui, p, w, h);
-    ui.Pic(p.panel, "BalanceIcon", "icon_gem", -40, -355, 64, 64);
-    ui.Counter(p.panel, "Gems", 40, -355, 140, 64, 44, kGold).align = Text::Align::Left;
+    ui.Pic(p.panel, "BalanceIcon", "icon_gem", -56, -355, 64, 64);
+    ui.Counter(p.panel, "Gems", 56, -355, 140, 64, 44, kGold).align = Text::Align::Left;
     for (int k = 1; k <= 4; ++k) {
         float x = ((k - 1) % 2 == 0) ? -150.0f : 150.0f;
         float y = ((k - 1) / 2 == 0) ? -160.0f : 160.0f;
@@ -400,7 +400,7 @@ void BuildBoostShop(Ui& ui, Object& global) {
         ui.Price(o, "", 120, -4, 46);
     }
     ui.Pic(p.panel, "BalanceIcon", "icon_gem", -250, -330, 56, 56);
-    ui.Counter(p.panel, "Gems", -150, -330, 140, 56, 40, kGold).align = Text::Align::Left;
+    ui.Counter(p.panel, "Gems", -138, -330, 140, 56, 40, kGold).align = Text::Align::Left;
 }
 
 void BuildBoostInfo(Ui& ui, Object& global) {
@@ -498,22 +498,22 @@ void BuildPrePlay(Ui& ui, Object& levelCanvas) {
     Object& ingr = ui.Box(p.panel, "Ingr", 0, -20, 300, 150);
     ui.Pic(ingr, "Plate", "goal_panel", 0, 0, 320, 150);
     for (int k = 1; k <= 2; ++k)
-        ui.Pic(ingr, "Slot" + std::to_string(k), "goal_slot", k == 1 ? -73.0f : 73.0f, -13, 86, 86);
+        ui.Pic(ingr, "Slot" + std::to_string(k), "goal_slot", k == 1 ? -73.0f : 73.0f, -18, 80, 80);
     for (int k = 1; k <= 2; ++k) {
         std::string n = std::to_string(k);
-        Image& icon = ui.Pic(ingr, "Ingr" + n, "icon_ingredient" + n, k == 1 ? -73.0f : 73.0f, -12, 80, 80);
-        ui.Counter(icon.gameObject(), "TargetIngr" + n, 0, 52, 110, 44, 34);
+        Image& icon = ui.Pic(ingr, "Ingr" + n, "icon_ingredient" + n, k == 1 ? -73.0f : 73.0f, -18, 72, 72);
+        ui.Counter(icon.gameObject(), "TargetIngr" + n, 0, 62, 110, 44, 30);
     }
     Object& blocks = ui.Box(p.panel, "Blocks", 0, -20, 300, 150);
     ui.Pic(blocks, "Plate", "goal_panel", 0, 0, 320, 150);
-    ui.Pic(blocks, "Slot", "goal_slot", 0, -13, 86, 86);
-    ui.Pic(blocks, "Icon", "icon_block", 0, -12, 80, 80);
-    ui.Counter(blocks, "TargetBlocks", 0, 40, 140, 44, 34);
+    ui.Pic(blocks, "Slot", "goal_slot", 0, -18, 80, 80);
+    ui.Pic(blocks, "Icon", "icon_block", 0, -18, 72, 72);
+    ui.Counter(blocks, "TargetBlocks", 0, 44, 140, 44, 30);
     Object& score = ui.Box(p.panel, "ScoreTarget", 0, -20, 300, 150);
     ui.Pic(score, "Plate", "goal_panel", 0, 0, 320, 150);
-    ui.Pic(score, "Slot", "goal_slot", 0, -13, 86, 86);
-    ui.Pic(score, "Icon", "icon_score", 0, -12, 80, 80);
-    ui.Counter(score, "TargetScore", 0, 40, 200, 44, 34);
+    ui.Pic(score, "Slot", "goal_slot", 0, -18, 80, 80);
+    ui.Pic(score, "Icon", "icon_score", 0, -18, 72, 72);
+    ui.Counter(score, "TargetScore", 0, 44, 200, 44, 30);
     pre.ingrObject = &ingr;
     pre.blocksObject = &blocks;
     pre.scoreTargetObject = &score;
@@ -528,7 +528,8 @@ void GemBalance(Ui& ui, Object& canvas, Object& canvasGlobal, float x, float y, 
     o.AddComponent<Image>().sprite = {"goal_panel"};
     const bool upright = h > w; // the map's stands in the strip beside the path
     ui.Pic(o, "Icon", "icon_gem", upright ? 0 : -w / 2 + 30, upright ? -h / 2 + 38 : 0, 52, 52);
-    ui.Counter(o, "Gems", upright ? 0 : 18, upright ? h / 2 - 32 : -2, upright ? w - 8 : w - 56, 44, 30,
+    // Beside the gem, the count has the plate right of it (a long one shrinks to fit there).
+    ui.Counter(o, "Gems", upright ? 0 : 28, upright ? h / 2 - 32 : -2, upright ? w - 8 : w - 64, 44, 30,
                kGold);
     Object* shop = canvasGlobal.Find("GemsShop");
     AnimationManager* menu = shop ? shop->GetComponent<AnimationManager>() : nullptr;
@@ -544,7 +545,7 @@ void BuildScreenButtons(Ui& ui, Object& canvasGlobal, Object& levelCanvas, Level
     GUIEvents* pauseEvents = &pause.AddComponent<GUIEvents>();
     pause.AddComponent<Button>().onClick = [pauseEvents] { pauseEvents->Pause(); };
     // Between the goal text and the board, at the right.
-    GemBalance(ui, levelCanvas, canvasGlobal, 652, 251, 116, 46);
+    GemBalance(ui, levelCanvas, canvasGlobal, 645, 251, 130, 46);
     // The settings button of the map, on a canvas of the map's own so it shows with the map.
     if (!lm.LevelsMap) return;
     Object& mapButtons = ui.e.CreateObject("MapButtons", lm.LevelsMap);

@@ -6,6 +6,7 @@
 #include "flow/AnimationManager.h"
 #include "platform/TextFit.h"
 #include "platform/UI.h"
+#include "platform/sdl/DrawList.h"
 #include "platform/sdl/TextCache.h"
 #include "profile/BoostShop.h"
 #include "profile/InitScript.h"
@@ -13,6 +14,7 @@
 
 #include <SDL2/SDL_ttf.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <set>
@@ -64,7 +66,10 @@ protected:
             auto* t = o.GetComponent<Text>();
             if (!t || !t->enabled || t->text.empty() || t->color.a <= 0) return;
             ScreenRect box = UIBounds(o);
-            FittedText fit = FitText(t->text, t->fontSize, box.w, box.h, Font().measure());
+            // As the window draws it: fitted into the box at its own size, then scaled with it.
+            float scale = std::fabs(o.lossyScale().y);
+            ASSERT_GT(scale, 0) << Path(o);
+            FittedText fit = FitText(t->text, t->fontSize, box.w / scale, box.h / scale, Font().measure());
             std::string name = where + ": " + Path(o) + " \"" + t->text + "\"";
             ++checked;
             EXPECT_TRUE(fit.fits) << name << " does not fit its " << box.w << " x " << box.h
@@ -76,14 +81,14 @@ protected:
             EXPECT_LE(box.y + box.h, kReferenceHeight + 0.5f) << name;
             float widest = 0;
             for (const std::string& line : fit.lines)
-                widest = std::max(widest, Font().measure()(line, fit.px));
+                widest = std::max(widest, Font().measure()(line, fit.px) * scale);
             float left = t->align == Text::Align::Left    ? box.x
                          : t->align == Text::Align::Right ? box.x + box.w - widest
                                                           : box.x + (box.w - widest) / 2;
-            float tall =
-                static_cast<float>(fit.px) * (1 + kLineSpacing * static_cast<float>(fit.lines.size() - 1));
+            float px = static_cast<float>(fit.px) * scale;
+            float tall = px * (1 + kLineSpacing * static_cast<float>(fit.lines.size() - 1));
             // With a margin of about half a space on each side, so neighbours keep a gap.
-            const float margin = 0.15f * static_cast<float>(fit.px);
+            const float margin = 0.15f * px;
             ScreenRect drawn{left - margin, box.y + (box.h - tall) / 2, widest + 2 * margin, tall};
             // Inside a popup's panel the text itself stays on the panel.
             if (Object* panel = PanelOf(o)) {
@@ -97,6 +102,22 @@ protected:
                     ADD_FAILURE() << name << " runs into " << Path(*other) << " \""
                                   << other->GetComponent<Text>()->text << "\"";
             drawn_.emplace_back(&o, drawn);
+            // A picture beside the text or behind it (an icon by its number, the icon a count
+            // hangs from) either lies wholly under the text, as its backdrop, or keeps clear.
+            std::vector<Object*> pictures = o.parent()->children();
+            pictures.push_back(o.parent());
+            for (Object* pic : pictures) {
+                const auto* img = pic->GetComponent<Image>();
+                if (pic == &o || !pic->activeSelf() || !img || !img->enabled || img->sprite.empty() ||
+                    img->color.a <= 0)
+                    continue;
+                ScreenRect r = UIBounds(*pic);
+                bool under = r.x <= drawn.x && r.y <= drawn.y && drawn.x + drawn.w <= r.x + r.w &&
+                             drawn.y + drawn.h <= r.y + r.h;
+                if (!under && Overlap(r, drawn))
+                    ADD_FAILURE() << name << " runs into the edge of " << Path(*pic) << " ("
+                                  << img->sprite.name << ")";
+            }
         });
         drawn_.clear();
     }
@@ -198,6 +219,32 @@ TEST_F(LabelFit, TheHeadUpDisplayOfEveryGoalFitsItsTexts) {
         lm().gameStatus(GameState::PreFailed);
         Run("frames 40");
         if (offer->activeSelf()) CheckLabels(*offer, std::string("PreFailed, ") + c.goal);
+    }
+}
+
+// The house ad card's words, as the window draws them with its picture: each fits its box on one
+// line at its size and stays on the screen, at the phone's size and in a taller window.
+TEST_F(LabelFit, TheHouseCardsWordsFitOnItsPicture) {
+    using sdl::Viewport;
+    for (Viewport vp : {Viewport::Fit(720, 1280, {720, 1280}), Viewport::Fit(1080, 2340, {720, 1280})}) {
+        sdl::DrawListBuilder builder;
+        std::vector<sdl::DrawCmd> cmds;
+        builder.Build(*engine, vp, {false, true}, cmds);
+        const sdl::DrawCmd* art = nullptr;
+        int words = 0;
+        for (const sdl::DrawCmd& c : cmds) {
+            if (c.kind == sdl::DrawCmd::Kind::Sprite && *c.name == "house_ad") art = &c;
+            if (c.kind != sdl::DrawCmd::Kind::Text || !art) continue;
+            ++words;
+            std::string name = "\"" + *c.name + "\" at " + std::to_string(vp.screen.w);
+            float wide = Font().measure()(*c.name, c.fontPx);
+            EXPECT_LE(wide + 0.3f * static_cast<float>(c.fontPx), c.w) << name << " is wider than its box";
+            EXPECT_LE(static_cast<float>(c.fontPx), c.h) << name;
+            EXPECT_GE(c.y, vp.screen.y) << name;
+            EXPECT_LE(c.y + c.h, vp.screen.y + vp.screen.h) << name;
+        }
+        ASSERT_NE(art, nullptr);
+        EXPECT_EQ(words, 2) << "the game's name and the hint";
     }
 }
 
