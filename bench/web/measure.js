@@ -12,7 +12,7 @@ const zlib = require('node:zlib');
 
 const tests = path.join(__dirname, '..', '..', 'tests', 'web');
 const { serve } = require(path.join(tests, 'serve'));
-const { launch, tapSteady } = require(path.join(tests, 'browser'));
+const { launch, tapSteady, webglRenderer } = require(path.join(tests, 'browser'));
 
 const webDir = path.resolve(process.argv[2] || path.join(__dirname, '..', '..', 'build', 'web'));
 const runs = Number(process.env.MOONBROOK_WEB_RUNS || 3);
@@ -95,7 +95,8 @@ async function once(server) {
     const gaps = stamps.slice(1).map((t, i) => t - stamps[i]).sort((x, y) => x - y);
     const metrics = await page.metrics();
     const heap = await page.evaluate(() => window.moonbrook.heapBytes());
-    return { first, gaps, jsHeap: metrics.JSHeapUsedSize, heap, seconds: (stamps[stamps.length - 1] - stamps[0]) / 1000 };
+    const webgl = await webglRenderer(page);
+    return { first, gaps, webgl, load: os.loadavg()[0], jsHeap: metrics.JSHeapUsedSize, heap, seconds: (stamps[stamps.length - 1] - stamps[0]) / 1000 };
   } finally {
     await browser.close();
     fs.rmSync(profile, { recursive: true, force: true });
@@ -121,6 +122,8 @@ async function main() {
   console.log(`first map frame after navigation: ${med('first').toFixed(0)} ms (median of ${runs}; ` +
               `${results.map((r) => r.first.toFixed(0)).join(', ')})`);
   console.log(`memory: ${mb(med('heap'))} WebAssembly heap, ${mb(med('jsHeap'))} JavaScript heap`);
+  console.log(`WebGL: ${results[0].webgl}; device pixel ratio ${process.env.DPR || 3}; ` +
+              `${os.cpus().length} cores, load ${results.map((r) => r.load.toFixed(1)).join(', ')}`);
   let met = true;
   for (const [i, r] of results.entries()) {
     const p50 = quantile(r.gaps, 0.5), p99 = quantile(r.gaps, 0.99);

@@ -10,6 +10,15 @@
   const kStore = '/moonbrook';
   const kLogical = { w: 720, h: 1280 }; // the game's portrait screen, letterboxed into the canvas
 
+  // The canvas keeps its pixels from frame to frame, so the game redraws only the rectangle that
+  // changed instead of a whole phone screen's worth (three million pixels at a pixel ratio of 3).
+  const getContext = canvas.getContext.bind(canvas);
+  canvas.getContext = function (type, attributes) {
+    if (type === 'webgl' || type === 'webgl2' || type === 'experimental-webgl')
+      attributes = Object.assign({}, attributes, { preserveDrawingBuffer: true });
+    return getContext(type, attributes);
+  };
+
   let syncing = false;
   let again = false;
   const page = {

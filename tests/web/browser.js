@@ -17,8 +17,10 @@ function launch(profileDir, extraArgs = []) {
     '--headless=new', '--no-first-run', '--disable-background-networking', '--disable-component-update',
     '--disable-sync', '--disable-default-apps', '--disable-extensions', '--mute-audio',
     `--user-data-dir=${profileDir}`,
-    // WebGL drawn by SwiftShader: the same picture with or without a GPU.
-    '--disable-gpu', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
+    // WebGL drawn by SwiftShader: the same picture with or without a GPU. The page is composited
+    // through it too (no --disable-gpu): the software compositor would read the whole canvas
+    // back to the CPU every frame.
+    '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
     ...extraArgs,
   ];
   // Chromium's sandbox cannot start as root; it is kept for everyone else.
@@ -42,4 +44,13 @@ async function tapSteady(page, what, seconds = 10) {
   throw new Error(`${what} never held still on screen`);
 }
 
-module.exports = { launch, tapSteady };
+// What draws the page's WebGL, as the browser names it (SwiftShader's name when all is well).
+function webglRenderer(page) {
+  return page.evaluate(() => {
+    const gl = document.createElement('canvas').getContext('webgl');
+    const info = gl && gl.getExtension('WEBGL_debug_renderer_info');
+    return gl ? gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER) : 'no WebGL';
+  });
+}
+
+module.exports = { launch, tapSteady, webglRenderer };

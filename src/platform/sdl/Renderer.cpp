@@ -6,6 +6,10 @@
 #include <cmath>
 #include <string_view>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace mb::sdl {
 
 namespace {
@@ -53,6 +57,11 @@ Renderer::Renderer(SDL_Renderer* renderer, const std::filesystem::path& assetFol
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer, &info) == 0 && info.name && std::string_view(info.name) == "software")
         surfaceWindow_ = SDL_RenderGetWindow(renderer);
+#ifdef __EMSCRIPTEN__
+    // The page asks WebGL to preserve the canvas's drawing buffer (page.js).
+    windowKeeps_ =
+        EM_ASM_INT({ return GLctx && GLctx.getContextAttributes().preserveDrawingBuffer ? 1 : 0; });
+#endif
 }
 
 bool Renderer::SameAsLast(const std::vector<DrawCmd>& cmds) const {
@@ -404,7 +413,7 @@ bool Renderer::Draw(const std::vector<DrawCmd>& cmds, const Viewport& vp, Color 
                     Log& log) {
     sprites_.SetLog(&log);
     texts_.SetLog(&log);
-    bool kept = EnsureTarget(vp.outputW, vp.outputH);
+    bool kept = windowKeeps_ || EnsureTarget(vp.outputW, vp.outputH);
     full = full || !kept || !valid_ || !(vp == lastViewport_) || !(background == lastBackground_);
     if (!full && !unsettled_ && sameFrames_ < kMostUnresolvedFrames && SameAsLast(cmds)) {
         // Nothing to resolve, nothing to draw: last frame's sizes held one frame longer.
@@ -438,16 +447,17 @@ bool Renderer::Draw(const std::vector<DrawCmd>& cmds, const Viewport& vp, Color 
     std::swap(was_, now_);
     bool drawn = !area.empty();
     if (drawn) {
-        if (kept) SDL_SetRenderTarget(renderer_, kept_);
+        bool target = kept && !windowKeeps_;
+        if (target) SDL_SetRenderTarget(renderer_, kept_);
         Paint(items_, vp, background, area);
-        if (kept) SDL_SetRenderTarget(renderer_, nullptr);
-        if (kept && surfaceWindow_) {
+        if (target) SDL_SetRenderTarget(renderer_, nullptr);
+        if (target && surfaceWindow_) {
             SDL_Rect r = ToSdl(area);
             SDL_RenderCopy(renderer_, kept_, &r, &r);
             SDL_RenderFlush(renderer_);
             SDL_UpdateWindowSurfaceRects(surfaceWindow_, &r, 1);
         } else {
-            if (kept) SDL_RenderCopy(renderer_, kept_, nullptr, nullptr);
+            if (target) SDL_RenderCopy(renderer_, kept_, nullptr, nullptr);
             SDL_RenderPresent(renderer_);
         }
         valid_ = kept;
@@ -479,13 +489,18 @@ void Renderer::DrawWhole(const std::vector<DrawCmd>& cmds, const Viewport& vp, C
 }
 
 bool Renderer::ReadKept(std::vector<std::uint32_t>& pixels, int& w, int& h) {
-    if (!kept_) return false;
-    w = keptW_;
-    h = keptH_;
+    if (windowKeeps_) {
+        if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return false;
+    } else if (!kept_) {
+        return false;
+    } else {
+        w = keptW_;
+        h = keptH_;
+    }
     pixels.assign(static_cast<std::size_t>(w) * h, 0);
-    SDL_SetRenderTarget(renderer_, kept_);
+    if (!windowKeeps_) SDL_SetRenderTarget(renderer_, kept_);
     int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4);
-    SDL_SetRenderTarget(renderer_, nullptr);
+    if (!windowKeeps_) SDL_SetRenderTarget(renderer_, nullptr);
     for (auto& p : pixels)
         p &= 0x00ffffffu;
     return rc == 0;

@@ -114,6 +114,10 @@ private:
     // SDL's software renderer draws into the window's own surface, which keeps its pixels: only
     // the changed rectangle need be copied there and sent to the display.
     SDL_Window* surfaceWindow_ = nullptr;
+    // A browser canvas that keeps its pixels between frames is the kept frame itself: the changed
+    // rectangle is drawn straight into it. (Binding a target texture waits for the GPU to finish,
+    // and copying the whole target each frame costs a software WebGL a full canvas of pixels.)
+    bool windowKeeps_ = false;
     // SDL's software renderer turns and fades a picture on every copy, a slow path. Effects
     // started together (a sweep's explosions) turn and fade alike: each look two or more of a
     // frame's pictures share is made once into a texture of its own and copied plainly.

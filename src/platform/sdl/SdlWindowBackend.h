@@ -94,7 +94,13 @@ private:
     // frame clock
     Uint64 lastFrame_ = 0;
     double tick_ = 0;
+#ifdef __EMSCRIPTEN__
+    // The browser paces the frames (requestAnimationFrame); a sleep in a page only spins, and
+    // the wait it adds drifts until a frame misses its turn.
+    bool pacing_ = false;
+#else
     bool pacing_ = true;
+#endif
 
     // window state
     bool open_ = true;
