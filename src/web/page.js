@@ -1,7 +1,8 @@
 // The page around the game: it mounts the player's store from IndexedDB before the game starts
 // and copies it back after each flush, turns the browser's Back into the game's back key, starts
 // sound on the first touch, and gives the game a frame at once when the tab is hidden so its
-// pause is stored while the page may still write. `window.moonbrook` is what tests and tools read.
+// pause is stored while the page may still write; sound stops while the tab is away.
+// `window.moonbrook` is what tests and tools read.
 'use strict';
 
 (function () {
@@ -71,6 +72,8 @@
     moving: function () { return query('moving').moving; },
     // Places a board as the driver's `board` does: rows of blank-separated tokens.
     board: function (rows) { return query(['board', ...rows, 'end'].join('\n')); },
+    // The sound's state: 'running', 'suspended' (no touch yet, or the tab away), or 'none'.
+    audio: function () { return contexts.length ? contexts[0].state : 'none'; },
     // Bytes of the game's memory (its WebAssembly heap).
     heapBytes: function () { return Module.HEAP8 ? Module.HEAP8.length : 0; },
     // locate('level 1'), locate('button CanvasGlobal/MenuPlay/Image/Play'), locate('cell 3 4'):
@@ -84,16 +87,18 @@
   // Browsers start sound only from a player's gesture. SDL's audio hands its context to this
   // emscripten helper, which the emscripten release the build uses does not have yet: the first
   // touch, click or key anywhere on the page resumes the context.
-  const suspended = [];
+  const contexts = [];
   window.autoResumeAudioContext = function (ctx) {
-    if (ctx && ctx.state === 'suspended') suspended.push(ctx);
+    if (ctx && !contexts.includes(ctx)) contexts.push(ctx);
   };
-  function startSound() {
-    while (suspended.length) {
-      const ctx = suspended.pop();
+  function resumeSound() {
+    for (const ctx of contexts) {
       if (ctx.state === 'suspended') ctx.resume();
     }
+  }
+  function startSound() {
     page.sound = true;
+    if (!document.hidden) resumeSound();
   }
   for (const type of ['touchstart', 'touchend', 'mousedown', 'keydown']) {
     document.addEventListener(type, startSound, { capture: true, passive: true });
@@ -114,6 +119,15 @@
   });
 
   document.addEventListener('visibilitychange', function () {
+    // A hidden tab stops the game's frames but not its sound: the context is held until the
+    // tab shows again (and resumed then only if a gesture had started it).
+    if (document.hidden) {
+      for (const ctx of contexts) {
+        if (ctx.state === 'running') ctx.suspend();
+      }
+    } else if (page.sound) {
+      resumeSound();
+    }
     // SDL has queued the hidden event already; a frame now lets the game pause and store.
     if (page.started && !page.quit) Module._moonbrook_frame();
   });

@@ -131,6 +131,26 @@ async function main() {
     assert.ok(after.score > playing.score, 'the match scored');
     step(`dragged ${move.from} onto ${move.to}: ${after.limit} moves left, score ${after.score}`);
 
+    // The tab goes away behind another: the game pauses (its pause menu over the level), its
+    // frames and its sound stop; back in front, frames and sound run again, the menu still up.
+    const sounding = await page.evaluate(() => window.moonbrook.audio());
+    assert.equal(sounding, 'running', 'sound runs after the first touches');
+    const other = await browser.newPage();
+    await other.bringToFront();
+    const away = await until(page, 'the game paused behind another tab', () => {
+      const d = window.moonbrook.dump();
+      return document.hidden && d.state === 'Pause' && d.popups.includes('MenuPause') &&
+        window.moonbrook.audio() === 'suspended' && window.moonbrook.page.frames;
+    });
+    await new Promise((r) => setTimeout(r, 500));
+    assert.equal(await page.evaluate(() => window.moonbrook.page.frames), away, 'no frames while hidden');
+    await page.bringToFront();
+    await until(page, 'frames and sound again in front', (frames) => !document.hidden &&
+      window.moonbrook.page.frames > frames + 2 && window.moonbrook.audio() === 'running', away);
+    await other.close();
+    assert.equal(await page.evaluate(() => window.moonbrook.dump().state), 'Pause', 'the pause menu waits');
+    step('hidden: paused and silent; shown: running again on the pause menu');
+
     // The profile: what the store held once its last flush reached IndexedDB.
     await until(page, 'the store copied to IndexedDB', () => window.moonbrook.page.stores > 0);
     const kept = after.settings;
