@@ -7,18 +7,29 @@
 
 namespace mb::match {
 
-SwapVerdict JudgeSwap(const board::Board& board, Swap swap, bool hand, bool onlyNew) {
-    SwapVerdict v;
+namespace {
+// Whether the two pieces start to move (the checks made before the exchange).
+bool Starts(const board::Board& board, Swap swap) {
     const auto [from, to] = swap;
-    if (std::abs(from.col - to.col) + std::abs(from.row - to.row) != 1) return v;
+    if (std::abs(from.col - to.col) + std::abs(from.row - to.row) != 1) return false;
     const board::Piece* mine = board.PieceAt(from.col, from.row);
     const board::Piece* theirs = board.PieceAt(to.col, to.row);
-    if (!mine || !theirs || board.at(from).wired()) return v;
-    if (board.at(to).wired() && mine->kind == ItemsTypes::NONE && theirs->kind == ItemsTypes::NONE) return v;
+    if (!mine || !theirs || board.at(from).wired()) return false;
+    return !(board.at(to).wired() && mine->kind == ItemsTypes::NONE && theirs->kind == ItemsTypes::NONE);
+}
+} // namespace
 
+SwapVerdict JudgeSwap(const board::Board& board, Swap swap, bool hand, bool onlyNew) {
+    if (!Starts(board, swap)) return {};
     board::Board after = board;
-    std::swap(after.at(from).piece, after.at(to).piece);
-    v = MeasureExchanged(after, swap, hand, onlyNew);
+    return JudgeSwapInPlace(after, swap, hand, onlyNew);
+}
+
+SwapVerdict JudgeSwapInPlace(board::Board& board, Swap swap, bool hand, bool onlyNew) {
+    if (!Starts(board, swap)) return {};
+    std::swap(board.at(swap.from).piece, board.at(swap.to).piece);
+    SwapVerdict v = MeasureExchanged(board, swap, hand, onlyNew);
+    std::swap(board.at(swap.from).piece, board.at(swap.to).piece);
     v.starts = true;
     return v;
 }

@@ -30,6 +30,9 @@ SwapVerdict MeasureExchanged(const board::Board& exchanged, Swap swap, bool hand
                              bool onlyNew = false);
 // The whole verdict on the board before the swap.
 SwapVerdict JudgeSwap(const board::Board& board, Swap swap, bool hand = false, bool onlyNew = false);
+// The same on a board the caller lets it exchange the two pieces on and back (no copy made; the
+// board is as it was on return).
+SwapVerdict JudgeSwapInPlace(board::Board& board, Swap swap, bool hand = false, bool onlyNew = false);
 inline bool AcceptsSwap(const board::Board& board, Swap swap, bool hand = false) {
     const SwapVerdict v = JudgeSwap(board, swap, hand);
     return v.starts && v.accepted;

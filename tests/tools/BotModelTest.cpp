@@ -137,7 +137,7 @@ Goal Collect(std::int32_t colour, std::int32_t count) {
 Goal Ingredient(std::int32_t count) {
     Goal g;
     g.target = Target::INGREDIENT;
-    g.wanted = {kIngredientBase + 1, kUnknownColor};
+    g.wanted = {kIngredientColorBase + 1, kUnknownColor};
     g.remaining = {count, 0};
     return g;
 }
@@ -251,6 +251,15 @@ TEST(BoardModel, SwapThatTheGameRefusesMakesNothing) {
     const Forecast f = Predict(Make(kThree), {0, 0, 1, 0}, {});
     EXPECT_FALSE(f.accepted);
     EXPECT_TRUE(f.waves.empty());
+}
+
+TEST(BoardModel, UnknownRefillsMakeNoLine) {
+    std::optional<Board> b = Board::Parse({"0 1 2", "1 2 0", "2 0 1"});
+    ASSERT_TRUE(b);
+    for (int c = 0; c < 3; ++c)
+        b->at(c, 0).piece = Piece{kUnknownColor, ItemsTypes::NONE};
+    EXPECT_EQ(RunAt(*b, 1, 0), 0);
+    EXPECT_TRUE(AcceptedMoves(*b).empty());
 }
 
 // Two equal lines in row 0: one at the left (colour 0), one at the right (colour 2).

@@ -1,5 +1,8 @@
 #include "BoardModel.h"
 
+#include "match/Runs.h"
+#include "match/SwapRule.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <sstream>
@@ -50,7 +53,7 @@ std::optional<Piece> ParseItemToken(const std::string& t, bool& ok) {
     ok = true;
     if (t == ".") return std::nullopt;
     if (t == "B") return Piece{kBombColor, ItemsTypes::BOMB};
-    if (t == "I1" || t == "I2") return Piece{kIngredientBase + (t[1] - '0'), ItemsTypes::INGREDIENT};
+    if (t == "I1" || t == "I2") return Piece{kIngredientColorBase + (t[1] - '0'), ItemsTypes::INGREDIENT};
     if (!t.empty() && t[0] >= '0' && t[0] <= '5') {
         const std::int32_t color = t[0] - '0';
         if (t.size() == 1) return Piece{color, ItemsTypes::NONE};
@@ -107,6 +110,40 @@ std::optional<Board> Board::Parse(const std::vector<std::string>& items,
     return b;
 }
 
+void ToRules(const Board& b, board::Board& out) {
+    out.Reset(b.cols(), b.rows());
+    for (int r = 0; r < out.rows(); ++r)
+        for (int c = 0; c < out.cols(); ++c) {
+            const Cell& in = b.at(c, r);
+            board::Cell& cell = out.at(c, r);
+            cell.exists = !in.IsHole();
+            cell.type = in.type;
+            cell.layers = in.layers;
+            if (!in.piece || !cell.exists) continue;
+            cell.hasPiece = true;
+            cell.piece.kind = in.piece->kind;
+            // A code of its own below every real one: an unknown refill joins no line, not even
+            // with another unknown.
+            cell.piece.color = in.piece->color == kUnknownColor ? -2 - (c + r * out.cols()) : in.piece->color;
+        }
+}
+
+board::Board ToRules(const Board& b) {
+    board::Board out;
+    ToRules(b, out);
+    return out;
+}
+
+namespace {
+// The board value the rule calls below read, its storage kept from call to call: the search asks
+// them for every swap it weighs.
+board::Board& Scratch(const Board& b) {
+    thread_local board::Board scratch;
+    ToRules(b, scratch);
+    return scratch;
+}
+} // namespace
+
 namespace {
 
 bool IsStriped(ItemsTypes k) {
@@ -119,41 +156,17 @@ bool Joins(const Cell& cell, std::int32_t color) {
            color != kUnknownColor;
 }
 
-int RunLength(const Board& b, int col, int row, int dc, int dr) {
-    const Cell& here = b.at(col, row);
-    if (!here.piece || !Joins(here, here.piece->color)) return 0;
-    const std::int32_t color = here.piece->color;
-    int n = 1;
-    for (int c = col + dc, r = row + dr; b.Inside(c, r) && Joins(b.at(c, r), color); c += dc, r += dr)
-        ++n;
-    for (int c = col - dc, r = row - dr; b.Inside(c, r) && Joins(b.at(c, r), color); c -= dc, r -= dr)
-        ++n;
-    return n;
-}
-
-bool Adjacent(const Move& m) {
-    return std::abs(m.col - m.toCol) + std::abs(m.row - m.toRow) == 1;
-}
-
 struct SwapMeasure {
     int S = 0; // the dragged item's run at its new cell
     int N = 0; // the partner's run at its new cell
     int T = 0; // both, with the bonuses for colour bombs and special pairs
 };
 
-SwapMeasure Measure(const Board& swapped, const Move& m, const Piece& dragged, const Piece& partner) {
-    SwapMeasure s;
-    s.S = RunAt(swapped, m.toCol, m.toRow);
-    s.N = RunAt(swapped, m.col, m.row);
-    s.T = s.S + s.N;
-    const bool draggedBomb = dragged.kind == ItemsTypes::BOMB;
-    const bool partnerBomb = partner.kind == ItemsTypes::BOMB;
-    if ((draggedBomb && partner.kind != ItemsTypes::INGREDIENT) ||
-        (partnerBomb && dragged.kind != ItemsTypes::INGREDIENT))
-        s.T += 1;
-    if (dragged.kind != ItemsTypes::NONE && partner.kind != ItemsTypes::NONE) s.T += 1;
-    if (dragged.kind == ItemsTypes::INGREDIENT && partner.kind == ItemsTypes::INGREDIENT) s.T = 0;
-    return s;
+// The game's measures of a swap, on the board with the two pieces already exchanged.
+SwapMeasure Measure(const Board& swapped, const Move& m) {
+    const match::SwapVerdict v =
+        match::MeasureExchanged(Scratch(swapped), {{m.col, m.row}, {m.toCol, m.toRow}});
+    return {v.runAtTo, v.runAtFrom, v.weight};
 }
 
 void SwapPieces(Board& b, const Move& m) {
@@ -163,54 +176,29 @@ void SwapPieces(Board& b, const Move& m) {
 } // namespace
 
 int RunAt(const Board& board, int col, int row) {
-    const int vertical = RunLength(board, col, row, 0, 1);
-    if (vertical >= 3) return vertical;
-    const int horizontal = RunLength(board, col, row, 1, 0);
-    return horizontal >= 3 ? horizontal : 0;
+    if (!board.Inside(col, row)) return 0;
+    return static_cast<int>(match::RunAt(Scratch(board), {col, row}, FindSeparating::NONE, 3).size());
 }
-
-namespace {
-
-// Accepts on a board the caller lets us swap in and back.
-bool AcceptsOn(Board& board, const Move& m) {
-    if (!board.Inside(m.col, m.row) || !board.Inside(m.toCol, m.toRow) || !Adjacent(m)) return false;
-    const Cell& from = board.at(m.col, m.row);
-    const Cell& to = board.at(m.toCol, m.toRow);
-    if (!from.piece || !to.piece) return false;
-    // A wired item cannot be picked up, and a plain one cannot be swapped into a wire.
-    if (from.type == SquareTypes::WIREBLOCK) return false;
-    const Piece dragged = *from.piece;
-    const Piece partner = *to.piece;
-    if (to.type == SquareTypes::WIREBLOCK && dragged.kind == ItemsTypes::NONE &&
-        partner.kind == ItemsTypes::NONE)
-        return false;
-    SwapPieces(board, m);
-    const SwapMeasure s = Measure(board, m, dragged, partner);
-    SwapPieces(board, m);
-    if (s.T < 1 && s.N < 1) return false;
-    auto heavy = [](const Piece& p) { return p.kind == ItemsTypes::BOMB || p.kind == ItemsTypes::PACKAGE; };
-    const bool heavyWithIngredient = (heavy(dragged) && partner.kind == ItemsTypes::INGREDIENT) ||
-                                     (heavy(partner) && dragged.kind == ItemsTypes::INGREDIENT);
-    return !(heavyWithIngredient && s.N + s.T < 3);
-}
-
-} // namespace
 
 bool Accepts(const Board& board, const Move& m) {
-    Board work = board;
-    return AcceptsOn(work, m);
+    if (!board.Inside(m.col, m.row) || !board.Inside(m.toCol, m.toRow)) return false;
+    const match::SwapVerdict v =
+        match::JudgeSwapInPlace(Scratch(board), {{m.col, m.row}, {m.toCol, m.toRow}});
+    return v.starts && v.accepted;
 }
 
 std::vector<Move> AcceptedMoves(const Board& board) {
     std::vector<Move> out;
-    Board work = board;
+    board::Board& rules = Scratch(board);
     constexpr std::array<std::pair<int, int>, 4> kDirs{{{1, 0}, {0, 1}, {-1, 0}, {0, -1}}};
     for (int r = 0; r < board.rows(); ++r)
         for (int c = 0; c < board.cols(); ++c)
-            for (auto [dc, dr] : kDirs) {
-                const Move m{c, r, c + dc, r + dr};
-                if (AcceptsOn(work, m)) out.push_back(m);
-            }
+            for (auto [dc, dr] : kDirs)
+                if (board.Inside(c + dc, r + dr))
+                    if (const match::SwapVerdict v =
+                            match::JudgeSwapInPlace(rules, {{c, r}, {c + dc, r + dr}});
+                        v.starts && v.accepted)
+                        out.push_back({c, r, c + dc, r + dr});
     return out;
 }
 
@@ -240,7 +228,7 @@ public:
         SwapPieces(b_, m);
         if (dragged.kind == ItemsTypes::INGREDIENT) t.ingredientRows += m.toRow - m.row;
         if (partner.kind == ItemsTypes::INGREDIENT) t.ingredientRows += m.row - m.toRow;
-        const SwapMeasure s = Measure(b_, m, dragged, partner);
+        const SwapMeasure s = Measure(b_, m);
 
         Combinations(m, dragged, partner, t);
         const std::vector<Group> groups = Groups();

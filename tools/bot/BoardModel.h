@@ -1,11 +1,12 @@
 // The bot's own copy of a board and its forecast of what a swap would make.
 //
-// The model follows the game's rules where they decide a move: which swaps the game accepts, the
-// runs it measures, the specials a line earns, what specials and their combinations destroy, and
-// how obstacles are hit. The cascade after the first wave is an estimate: pieces fall straight
-// down (no diagonal slides) and new pieces from above are unknown, so they match nothing.
+// Which swaps the game accepts and the runs it measures are the game's own rule functions; the
+// model follows the game's rules for the specials a line earns, what specials and their
+// combinations destroy, and how obstacles are hit. The cascade after the first wave is an estimate: pieces
+// fall straight down (no diagonal slides) and new pieces from above are unknown, so they match nothing.
 #pragma once
 
+#include "board/Board.h"
 #include "board/GameEnums.h"
 #include "platform/Random.h"
 
@@ -17,9 +18,8 @@
 
 namespace mb::bot {
 
-// Colour codes as the game uses them; a piece of unknown colour stands for a refill not yet seen.
-inline constexpr std::int32_t kBombColor = 555;
-inline constexpr std::int32_t kIngredientBase = 1000;
+// The game's colour codes (board/Board.h: kBombColor, kIngredientColorBase), and one of the
+// bot's: a piece of unknown colour stands for a refill not yet seen.
 inline constexpr std::int32_t kUnknownColor = -1;
 
 struct Piece {
@@ -112,6 +112,12 @@ struct Forecast {
     Tally Total() const;
 };
 
+// The bot's board as the game's board value, for the game's rule functions (match/).
+board::Board ToRules(const Board& board);
+// The same into `into`, keeping the storage it holds.
+void ToRules(const Board& board, board::Board& into);
+
+// The game's swap rule and run measure (match/SwapRule.h, match/Runs.h) on the bot's board.
 // Whether the game would take the swap: the dragged item can be dragged, the partner can be
 // swapped with it, and the exchange makes a line or a combination the game accepts.
 bool Accepts(const Board& board, const Move& move);

@@ -65,7 +65,7 @@ Goal ReadGoal(const LevelManager& level) {
         if (level.target == Target::COLLECT && level.collectItems[k] != CollectItems::None)
             g.wanted[k] = static_cast<std::int32_t>(level.collectItems[k]) - 1;
         if (level.target == Target::INGREDIENT && level.ingrTarget[k] != Ingredients::None)
-            g.wanted[k] = kIngredientBase + static_cast<std::int32_t>(level.ingrTarget[k]);
+            g.wanted[k] = kIngredientColorBase + static_cast<std::int32_t>(level.ingrTarget[k]);
     }
     g.blocksLeft = level.TargetBlocks();
     g.limitType = level.limitType;
