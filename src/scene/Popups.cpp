@@ -284,7 +284,7 @@ void BuildMenuFailed(Ui& ui, Object& global) {
     CloseButton(ui, p, w, h);
     const char* captions[] = {"Goal reached", "Score to pass"};
     for (int n = 1; n <= 2; ++n) {
-        float y = -90 + (n - 1) * 120.0f;
+        float y = -125 + (n - 1) * 115.0f; // the marks keep clear of Retry below
         std::string k = std::to_string(n);
         ui.Label(p.panel, "TargetCaption" + k, captions[n - 1], -60, y, 380, 60, 40).align =
             Text::Align::Left;
@@ -498,22 +498,22 @@ void BuildPrePlay(Ui& ui, Object& levelCanvas) {
     Object& ingr = ui.Box(p.panel, "Ingr", 0, -20, 300, 150);
     ui.Pic(ingr, "Plate", "goal_panel", 0, 0, 320, 150);
     for (int k = 1; k <= 2; ++k)
-        ui.Pic(ingr, "Slot" + std::to_string(k), "goal_slot", k == 1 ? -73.0f : 73.0f, -18, 80, 80);
+        ui.Pic(ingr, "Slot" + std::to_string(k), "goal_slot", k == 1 ? -73.0f : 73.0f, -20, 76, 76);
     for (int k = 1; k <= 2; ++k) {
         std::string n = std::to_string(k);
-        Image& icon = ui.Pic(ingr, "Ingr" + n, "icon_ingredient" + n, k == 1 ? -73.0f : 73.0f, -18, 72, 72);
-        ui.Counter(icon.gameObject(), "TargetIngr" + n, 0, 62, 110, 44, 30);
+        Image& icon = ui.Pic(ingr, "Ingr" + n, "icon_ingredient" + n, k == 1 ? -73.0f : 73.0f, -20, 68, 68);
+        ui.Counter(icon.gameObject(), "TargetIngr" + n, 0, 56, 110, 44, 30);
     }
     Object& blocks = ui.Box(p.panel, "Blocks", 0, -20, 300, 150);
     ui.Pic(blocks, "Plate", "goal_panel", 0, 0, 320, 150);
-    ui.Pic(blocks, "Slot", "goal_slot", 0, -18, 80, 80);
-    ui.Pic(blocks, "Icon", "icon_block", 0, -18, 72, 72);
-    ui.Counter(blocks, "TargetBlocks", 0, 44, 140, 44, 30);
+    ui.Pic(blocks, "Slot", "goal_slot", 0, -20, 76, 76);
+    ui.Pic(blocks, "Icon", "icon_block", 0, -20, 68, 68);
+    ui.Counter(blocks, "TargetBlocks", 0, 36, 140, 44, 30);
     Object& score = ui.Box(p.panel, "ScoreTarget", 0, -20, 300, 150);
     ui.Pic(score, "Plate", "goal_panel", 0, 0, 320, 150);
-    ui.Pic(score, "Slot", "goal_slot", 0, -18, 80, 80);
-    ui.Pic(score, "Icon", "icon_score", 0, -18, 72, 72);
-    ui.Counter(score, "TargetScore", 0, 44, 200, 44, 30);
+    ui.Pic(score, "Slot", "goal_slot", 0, -20, 76, 76);
+    ui.Pic(score, "Icon", "icon_score", 0, -20, 68, 68);
+    ui.Counter(score, "TargetScore", 0, 36, 200, 44, 30);
     pre.ingrObject = &ingr;
     pre.blocksObject = &blocks;
     pre.scoreTargetObject = &score;

@@ -121,6 +121,29 @@ protected:
         });
         drawn_.clear();
     }
+    // A button keeps clear of the pictures beside it (a mark, another button): a finger or the
+    // eye can't tell where one ends. A picture it lies wholly on, or that lies wholly on it, is
+    // part of the same thing. (The round corner buttons are pinned on the title ribbon's tails.)
+    void CheckButtons(Object& root, const std::string& where) {
+        auto shown = [](Object& o) {
+            const auto* img = o.GetComponent<Image>();
+            return o.activeSelf() && img && img->enabled && !img->sprite.empty() && img->color.a > 0;
+        };
+        Walk(root, [&](Object& o) {
+            if (!o.GetComponent<Button>() || !shown(o)) return;
+            ScreenRect b = UIBounds(o);
+            for (Object* pic : o.parent()->children()) {
+                if (pic == &o || !shown(*pic) || pic->name == "Title") continue;
+                ScreenRect r = UIBounds(*pic);
+                if (Overlap(b, r) && !Inside(b, r) && !Inside(r, b))
+                    ADD_FAILURE() << where << ": the button " << Path(o) << " runs into " << Path(*pic)
+                                  << " (" << pic->GetComponent<Image>()->sprite.name << ")";
+            }
+        });
+    }
+    static bool Inside(const ScreenRect& a, const ScreenRect& b) {
+        return b.x <= a.x && b.y <= a.y && a.x + a.w <= b.x + b.w && a.y + a.h <= b.y + b.h;
+    }
     static bool Overlap(const ScreenRect& a, const ScreenRect& b) {
         return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
     }
@@ -135,7 +158,10 @@ protected:
             Run("frames 40");
             LongestNumbers();
             Run("frames 1");
-            if (popup->activeSelf()) CheckLabels(*popup, popup->name);
+            if (popup->activeSelf()) {
+                CheckLabels(*popup, popup->name);
+                CheckButtons(*popup, popup->name);
+            }
             popup->SetActive(false);
             Run("frames 1");
         }
