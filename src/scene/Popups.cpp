@@ -15,6 +15,7 @@
 #include "profile/Store.h"
 #include "scene/GameScene.h"
 #include "scene/MenuButton.h"
+#include "scene/MenuGoals.h"
 
 #include <functional>
 #include <string>
@@ -195,7 +196,18 @@ void BuildMenuPlay(Ui& ui, Object& global) {
         menu->ShowInfo();
     });
     Stars(ui, p.panel, -240, 130);
-    ui.Counter(p.panel, "TargetDescription1", 0, -105, 540, 100, 34, Color::White());
+    Text& goalText = ui.Counter(p.panel, "TargetDescription1", 0, -105, 540, 100, 34, Color::White());
+    // A collect or ingredient level shows its pieces under the goal text, which moves up for them.
+    auto& goals = p.root.AddComponent<MenuGoals>();
+    goals.description = &goalText.gameObject();
+    goals.raise = -33;
+    for (std::size_t k = 0; k < 2; ++k) {
+        Object& goal = ui.Box(p.panel, "Goal" + std::to_string(k + 1), 0, -76, 150, 64);
+        ui.Pic(goal, "Icon", "item0", -34, 0, 62, 62);
+        ui.Label(goal, "Count", "", 46, 0, 80, 56, 38, kGold).align = Text::Align::Left;
+        goal.SetActive(false);
+        goals.goals[k] = &goal;
+    }
     ui.Label(p.panel, "BoostsCaption", "Pick your boosts", 0, -10, 500, 50, 32, kSoft);
     struct PreBoost {
         const char* sprite;
@@ -494,14 +506,15 @@ void BuildPrePlay(Ui& ui, Object& levelCanvas) {
     ui.Counter(*p.panel.Find("Title"), "Level", 112, -8, 120, 70, 50);
     p.panel.Find("Title/Text")->localPosition.x = -50;
     auto& pre = p.root.AddComponent<PrePlay>();
-    // Each goal icon sits in a round slot; the pre-play popup shows one slot per goal.
+    // Each goal icon sits in a round slot; the pre-play popup shows one slot per goal and places
+    // both across the plate (their own x, added to the offset here).
     Object& ingr = ui.Box(p.panel, "Ingr", 0, -20, 300, 150);
     ui.Pic(ingr, "Plate", "goal_panel", 0, 0, 320, 150);
     for (int k = 1; k <= 2; ++k)
-        ui.Pic(ingr, "Slot" + std::to_string(k), "goal_slot", k == 1 ? -73.0f : 73.0f, -20, 76, 76);
+        ui.Pic(ingr, "Slot" + std::to_string(k), "goal_slot", 0, -20, 76, 76);
     for (int k = 1; k <= 2; ++k) {
         std::string n = std::to_string(k);
-        Image& icon = ui.Pic(ingr, "Ingr" + n, "icon_ingredient" + n, k == 1 ? -73.0f : 73.0f, -20, 68, 68);
+        Image& icon = ui.Pic(ingr, "Ingr" + n, "icon_ingredient" + n, 0, -20, 68, 68);
         ui.Counter(icon.gameObject(), "TargetIngr" + n, 0, 56, 110, 44, 30);
     }
     Object& blocks = ui.Box(p.panel, "Blocks", 0, -20, 300, 150);

@@ -23,6 +23,54 @@ TEST_F(Menus, PrePlayStarsShowTheStoredCountOfTheChosenLevel) {
     }
 }
 
+// "Collect the pieces shown" shows them: the map's pre-play popup lists each kind of piece with
+// its count, and the level as its file set it is left alone.
+TEST_F(Menus, PrePlayOnTheMapShowsThePiecesTheGoalNames) {
+    struct Case {
+        const char* name;
+        const char* goal;
+        const char* icon1;
+        const char* count1;
+        const char* icon2; // null: the second goal hidden
+        const char* count2;
+    };
+    const char* size = "SIZE 5/4\nLIMIT 0/20\nCOLOR LIMIT 4\nSTARS 500/1000/1500\n";
+    for (const Case& c : {
+             Case{"two colours", "MODE 1\nCOLLECT COUNT 12/7\nCOLLECT ITEMS 1/4\n", "item0", "12", "item3",
+                  "7"},
+             Case{"one colour in both slots", "MODE 1\nCOLLECT COUNT 2/1\nCOLLECT ITEMS 5/5\n", "item4", "3",
+                  nullptr, nullptr},
+             Case{"ingredients", "MODE 2\nCOLLECT COUNT 1/2\nCOLLECT ITEMS 1/2\n", "icon_ingredient1", "1",
+                  "icon_ingredient2", "2"},
+             Case{"a score level shows none", "MODE 0\n", nullptr, nullptr, nullptr, nullptr},
+         }) {
+        SCOPED_TRACE(c.name);
+        Make(1);
+        WriteLevel(2, std::string(c.goal) + size);
+        StartOnMap();
+        ChooseLevel(2);
+        ASSERT_TRUE(Showing("MenuPlay"));
+        auto counts = lm().ingrCountTarget;
+        const char* icons[] = {c.icon1, c.icon2};
+        const char* numbers[] = {c.count1, c.count2};
+        for (int k = 0; k < 2; ++k) {
+            std::string goal = "Image/Goal" + std::to_string(k + 1);
+            ASSERT_EQ(ElementShown("MenuPlay", goal), icons[k] != nullptr) << goal;
+            if (!icons[k]) continue;
+            EXPECT_EQ(Element("MenuPlay", goal + "/Icon").GetComponent<Image>()->sprite.name, icons[k]);
+            EXPECT_EQ(TextOf("MenuPlay", goal + "/Count"), numbers[k]);
+        }
+        // Both kinds side by side, one alone in the middle.
+        if (c.icon1 && c.icon2) {
+            EXPECT_LT(Element("MenuPlay", "Image/Goal1").localPosition.x,
+                      Element("MenuPlay", "Image/Goal2").localPosition.x);
+        } else if (c.icon1) {
+            EXPECT_EQ(Element("MenuPlay", "Image/Goal1").localPosition.x, 0);
+        }
+        EXPECT_EQ(lm().ingrCountTarget, counts) << "showing the goal changes nothing of it";
+    }
+}
+
 TEST_F(Menus, WinPopupLightsStarsHalfASecondApartAndCountsTheScore) {
     PlayLevel(1);
     LevelManager::Score = 1234;
@@ -373,13 +421,20 @@ TEST_F(Menus, PrePlayPanelsFollowTheGoal) {
         EXPECT_EQ(icon2.activeSelf(), c.icon2) << c.name;
         EXPECT_FLOAT_EQ(icon1.localPosition.x, c.x1) << c.name;
         EXPECT_FLOAT_EQ(icon2.localPosition.x, c.x2) << c.name;
-        // One slot of the plate under each goal shown, none empty.
-        if (std::string(c.panel) == "Image/Ingr")
+        // One slot of the plate under each goal shown, none empty; on the screen each icon
+        // stands in its slot, and both on the plate.
+        if (std::string(c.panel) == "Image/Ingr") {
+            ScreenRect plate = UIBounds(Element("PrePlay", "Image/Ingr/Plate"));
             for (Object* icon : {&icon1, &icon2}) {
                 Object& slot = Element("PrePlay", "Image/Ingr/Slot" + icon->name.substr(4));
                 EXPECT_EQ(slot.activeSelf(), icon->activeSelf()) << c.name << " " << icon->name;
-                EXPECT_FLOAT_EQ(slot.localPosition.x, icon->localPosition.x) << c.name << " " << icon->name;
+                if (!icon->activeSelf()) continue;
+                ScreenRect i = UIBounds(*icon), s = UIBounds(slot);
+                EXPECT_NEAR(i.x + i.w / 2, s.x + s.w / 2, 0.5f) << c.name << " " << icon->name;
+                EXPECT_GE(i.x, plate.x) << c.name << " " << icon->name;
+                EXPECT_LE(i.x + i.w, plate.x + plate.w) << c.name << " " << icon->name;
             }
+        }
     }
 }
 
