@@ -84,10 +84,10 @@ async function once(server) {
       await page.touchscreen.touchMove(from.x + ((to.x - from.x) * i) / 4, to.y);
     }
     await page.touchscreen.touchEnd();
-    await until(page, (before) => {
-      const d = window.moonbrook.dump();
-      return d.limit < before && window.moonbrook.moving() === '';
-    }, playing.limit, 60).catch(async () => {
+    // Watched lightly, as it is timed: the board's stillness first, the whole state (a read that
+    // costs the page's frame milliseconds) only once it is still.
+    await until(page, (before) => window.moonbrook.moving() === '' && window.moonbrook.dump().limit < before,
+                playing.limit).catch(async () => {
       const d = await page.evaluate(() => [window.moonbrook.moving(), JSON.stringify(window.moonbrook.dump()).slice(0, 300)]);
       throw new Error(`the sweep did not end: ${d}`);
     });

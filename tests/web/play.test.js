@@ -131,6 +131,24 @@ async function main() {
     assert.ok(after.score > playing.score, 'the match scored');
     step(`dragged ${move.from} onto ${move.to}: ${after.limit} moves left, score ${after.score}`);
 
+    // Frames draw only what changed into a canvas that keeps its pixels: a still screen after the
+    // move shows the whole level, not just the last change over black.
+    const shown = await page.evaluate((logical) => {
+      const c = document.getElementById('canvas');
+      const s = Math.min(c.width / logical.w, c.height / logical.h);
+      const w = Math.floor(logical.w * s), h = Math.floor(logical.h * s);
+      const copy = document.createElement('canvas');
+      copy.width = w;
+      copy.height = h;
+      const g = copy.getContext('2d');
+      g.drawImage(c, (c.width - w) / 2, (c.height - h) / 2, w, h, 0, 0, w, h);
+      const px = g.getImageData(0, 0, w, h).data;
+      let lit = 0;
+      for (let i = 0; i < px.length; i += 4) if (px[i] + px[i + 1] + px[i + 2] > 24) lit++;
+      return lit / (w * h);
+    }, { w: 720, h: 1280 });
+    assert.ok(shown > 0.9, `the level fills its screen (${(shown * 100).toFixed(1)} % of it lit)`);
+
     // The tab goes away behind another: the game pauses (its pause menu over the level), its
     // frames and its sound stop; back in front, frames and sound run again, the menu still up.
     const sounding = await page.evaluate(() => window.moonbrook.audio());
