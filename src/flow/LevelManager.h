@@ -237,7 +237,7 @@ public:
     // "LevelRefused"), and the game goes back to the map.
     void EndUnplayableLevel(const std::string& why);
 
-    // --- board snapshot, developer keys Keypad 2 / Keypad 3 (ads_audio/BoardSnapshot.cpp)
+    // --- board snapshot, developer keys Keypad 2 / Keypad 3 (board/BoardSnapshot.cpp)
     void SaveItemsSnapshot();
     void LoadItemsSnapshot();
 

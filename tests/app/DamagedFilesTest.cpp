@@ -3,7 +3,7 @@
 // other stored value is lost.
 #include "support/GameFixture.h"
 
-#include "ads_audio/LevelDebugger.h"
+#include "board/LevelDebugger.h"
 #include "board/Square.h"
 #include "match/Item.h"
 #include "platform/Settings.h"

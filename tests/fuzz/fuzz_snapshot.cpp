@@ -1,8 +1,8 @@
 // The board snapshot reader on any text and a range of board shapes: never crash, and either give
 // values that all lie on the board (and write back to the same values) or refuse with one
 // printable line. Through the file as well: a refusal is exactly one log line.
-#include "ads_audio/LevelDebugger.h"
-#include "ads_audio/SnapshotFile.h"
+#include "board/LevelDebugger.h"
+#include "board/SnapshotFile.h"
 #include "platform/Engine.h"
 #include "platform/headless/HeadlessBackend.h"
 

@@ -1,6 +1,6 @@
 // The board snapshot file: its one-line format, reading it back, and the files that must change
 // nothing (missing, malformed, not fitting the board) with one log line.
-#include "ads_audio/LevelDebugger.h"
+#include "board/LevelDebugger.h"
 #include "platform/EngineFixture.h"
 
 #include <gtest/gtest.h>

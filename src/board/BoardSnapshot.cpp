@@ -1,6 +1,6 @@
 // The developer keys of the board snapshot: Keypad 2 saves the items' colours, Keypad 3 puts
 // them back onto the items now on the board (their kinds are left as they are).
-#include "ads_audio/LevelDebugger.h"
+#include "board/LevelDebugger.h"
 #include "board/Square.h"
 #include "flow/LevelManager.h"
 #include "match/Item.h"

@@ -1,4 +1,4 @@
-#include "ads_audio/LevelDebugger.h"
+#include "board/LevelDebugger.h"
 
 #include "platform/Engine.h"
 

@@ -3,7 +3,7 @@
 // folder (the only folder a player's build may write).
 #pragma once
 
-#include "ads_audio/SnapshotFile.h"
+#include "board/SnapshotFile.h"
 
 #include <filesystem>
 #include <optional>

@@ -2,7 +2,7 @@
 // back; kinds stay as they are, and a bad file leaves the board alone.
 #include "support/GameFixture.h"
 
-#include "ads_audio/LevelDebugger.h"
+#include "board/LevelDebugger.h"
 #include "board/Square.h"
 #include "match/Item.h"
 

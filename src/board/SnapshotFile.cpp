@@ -1,4 +1,4 @@
-#include "ads_audio/SnapshotFile.h"
+#include "board/SnapshotFile.h"
 
 #include <algorithm>
 #include <charconv>
