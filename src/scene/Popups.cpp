@@ -365,9 +365,10 @@ void BuildLiveShop(Ui& ui, Object& global) {
     AnimationManager* menu = &p.menu;
     p.root.AddComponent<LifeShop>();
     CloseButton(ui, p, w, h);
-    ui.Pic(p.panel, "Heart", "icon_life", 0, -150, 170, 170);
-    ui.Counter(p.panel, "Lifes", 0, -155, 120, 80, 60);
-    ui.Label(p.panel, "Offer", "Refill all lives", 0, -10, 500, 60, 44);
+    // The life countdown stands between the heart and the offer (at y -50, set with the profile).
+    ui.Pic(p.panel, "Heart", "icon_life", 0, -160, 170, 170);
+    ui.Counter(p.panel, "Lifes", 0, -165, 120, 80, 60);
+    ui.Label(p.panel, "Offer", "Refill all lives", 0, 8, 500, 60, 44);
     Object& buy = ui.Btn(p.panel, "BuyLife", "button_green", 0, 120, 360, 118, "BuyLife", "", {});
     Object* buyPtr = &buy;
     buy.GetComponent<Button>()->onClick = [menu, buyPtr] { menu->BuyLife(*buyPtr); };

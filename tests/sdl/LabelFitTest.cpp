@@ -96,12 +96,15 @@ protected:
                 EXPECT_GE(left, p.x - 0.5f) << name << " runs off the left of its panel";
                 EXPECT_LE(left + widest, p.x + p.w + 0.5f) << name << " runs off the right of its panel";
             }
-            // Texts side by side keep apart ("Level" and its number read as two words).
+            // Texts side by side keep apart ("Level" and its number read as two words), and
+            // lines one above the other keep a little gap.
+            const float lead = 0.05f * px;
+            ScreenRect spaced{drawn.x, drawn.y - lead, drawn.w, drawn.h + 2 * lead};
             for (const auto& [other, rect] : drawn_)
-                if (other->parent() == o.parent() && Overlap(rect, drawn))
+                if (other->parent() == o.parent() && Overlap(rect, spaced))
                     ADD_FAILURE() << name << " runs into " << Path(*other) << " \""
                                   << other->GetComponent<Text>()->text << "\"";
-            drawn_.emplace_back(&o, drawn);
+            drawn_.emplace_back(&o, spaced);
             // A picture beside the text or behind it (an icon by its number, the icon a count
             // hangs from) either lies wholly under the text, as its backdrop, or keeps clear.
             std::vector<Object*> pictures = o.parent()->children();
