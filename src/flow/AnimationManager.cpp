@@ -170,7 +170,7 @@ void AnimationManager::OnFinished() {
             if (Object* o = gameObject().Find(path))
                 if (auto* icon = o->GetComponent<BoostIcon>()) icon->InitBoost();
     } else if (name == "MenuPause") {
-        if (lm && lm->gameStatus() == GameState::Playing)
+        if (lm && lm->CanPause())
             lm->gameStatus(GameState::Pause);
         else if (lm && lm->LevelHasEnded())
             Dismiss(); // the level ended while the menu opened: there is nothing left to pause
@@ -337,6 +337,10 @@ void AnimationManager::PlayTutorial() {
 }
 
 void AnimationManager::Info() {
+    // The help is read with the game held, also when it is asked for before the pause menu has
+    // finished opening: a move or a reshuffle would otherwise play on under the pages.
+    if (LevelManager* lm = LevelManager::THIS; lm && PopupIsNamed("MenuPause") && lm->CanPause())
+        lm->gameStatus(GameState::Pause);
     ShowGlobalPopup(engine(), "Tutorial");
     CloseMenu();
 }

@@ -23,7 +23,10 @@ bool LevelManager::LevelHasEnded() const {
 }
 
 void LevelManager::ResumeFromPause() {
-    if (gameStatus() == GameState::Pause || gameStatus() == GameState::WaitAfterClose) gameStatus(pausedFrom);
+    if (gameStatus() != GameState::Pause && gameStatus() != GameState::WaitAfterClose) return;
+    // A reshuffle paused has no entry of its own that starts the clock again.
+    engine().time().timeScale = 1;
+    gameStatus(pausedFrom);
 }
 
 bool LevelManager::BoardShielded() const {

@@ -96,7 +96,7 @@ void LevelManager::Update() {
 }
 
 void LevelManager::OnApplicationPause(bool paused) {
-    if (!paused || gameStatus() != GameState::Playing) return;
+    if (!paused || !CanPause()) return;
     if (!ShowPopup("MenuPause")) return;
     gameStatus(GameState::Pause);
 }

@@ -218,6 +218,8 @@ public:
     // Back from the pause menu or its help: the state paused from returns; a game that was not
     // paused (the menu opened as the level changed state) keeps its state.
     void ResumeFromPause();
+    // The board is in play, a move or a reshuffle of it: the pause menu holds it still.
+    bool CanPause() const { return GameStatus == GameState::Playing || GameStatus == GameState::RegenLevel; }
     // A popup is showing: it shields the board behind it, and in play it holds the clock.
     bool BoardShielded() const;
     bool ClockHeld() const;

@@ -150,14 +150,17 @@ TEST_F(Menus, BackKeyOnTheBareMapStillQuits) {
     EXPECT_TRUE(engine->app().quitRequested());
 }
 
-TEST_F(Menus, PauseTakesEffectOnlyIfPlayingWhenThePopupFinishesOpening) {
+// The state when the pause menu finishes opening decides: a move or a reshuffle is held, and
+// Resume gives back the state it held.
+TEST_F(Menus, PauseTakesEffectInPlayWhenThePopupFinishesOpening) {
     struct Case {
-        GameState atOpen, beforeFinish, expected;
+        GameState atOpen, beforeFinish;
     };
-    for (Case c : {Case{GameState::Playing, GameState::Playing, GameState::Pause},
-                   {GameState::Playing, GameState::RegenLevel, GameState::RegenLevel},
-                   {GameState::RegenLevel, GameState::Playing, GameState::Pause},
-                   {GameState::RegenLevel, GameState::RegenLevel, GameState::RegenLevel}}) {
+    for (Case c : {Case{GameState::Playing, GameState::Playing},
+                   {GameState::Playing, GameState::RegenLevel},
+                   {GameState::RegenLevel, GameState::Playing},
+                   {GameState::RegenLevel, GameState::RegenLevel}}) {
+        SCOPED_TRACE(std::string(ToString(c.atOpen)) + " then " + std::string(ToString(c.beforeFinish)));
         Make(1);
         PlayLevel(1);
         lm().gameStatus(c.atOpen);
@@ -166,9 +169,11 @@ TEST_F(Menus, PauseTakesEffectOnlyIfPlayingWhenThePopupFinishesOpening) {
         ASSERT_NE(lm().gameStatus(), GameState::Pause);
         lm().gameStatus(c.beforeFinish);
         engine->RunFrames(30);
-        EXPECT_EQ(lm().gameStatus(), c.expected)
-            << ToString(c.atOpen) << " then " << ToString(c.beforeFinish);
-        EXPECT_EQ(engine->time().timeScale, c.expected == GameState::Pause ? 0 : 1);
+        EXPECT_EQ(lm().gameStatus(), GameState::Pause);
+        EXPECT_EQ(engine->time().timeScale, 0);
+        Run("ui MenuPause Play");
+        EXPECT_EQ(lm().gameStatus(), c.beforeFinish);
+        EXPECT_EQ(engine->time().timeScale, 1);
     }
 }
 
