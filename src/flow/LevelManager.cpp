@@ -124,6 +124,9 @@ void LevelManager::HandleInput() {
         if (engine().IsPointerOverUI()) return;
         Item* item = itemUnderPointer();
         if (!item || DragBlocked() || gameStatus() != GameState::Playing) return;
+        // The last move is made: the pieces it collected may still fly to the goal, and the level's
+        // end is decided when they land. Until then the board takes no other move.
+        if (limitType == LIMIT::MOVES && Limit <= 0) return;
         BoostType armed = ActivatedBoost() ? ActivatedBoost()->type : BoostType::None;
         if (armed == BoostType::Bomb && item->currentType != ItemsTypes::BOMB &&
             item->currentType != ItemsTypes::INGREDIENT) {

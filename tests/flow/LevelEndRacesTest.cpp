@@ -23,6 +23,11 @@ constexpr const char* kLastMoveLevel = "MODE 0\nSIZE 5/4\nLIMIT 0/1\nCOLOR LIMIT
 constexpr const char* kTimedLevel = "MODE 0\nSIZE 5/4\nLIMIT 1/60\nCOLOR LIMIT 4\nSTARS 500/1000/1500\n"
                                     "10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n";
 
+// Level 5 has one move and two blocks: the move breaks one, whose piece flies to the goal.
+constexpr const char* kLastMoveBlocksLevel =
+    "MODE 3\nSIZE 5/4\nLIMIT 0/1\nCOLOR LIMIT 4\nSTARS 10/20/30\n"
+    "20 10 10 10 10\n10 10 10 10 10\n10 10 10 10 10\n10 10 10 10 20\n";
+
 // A board without lines where swapping (0 0) with (0 1) makes a line of three in row 0.
 constexpr const char* kBoard = "board\n1 0 0 2 3\n0 2 3 1 2\n2 3 1 2 3\n3 1 2 3 1\nend\n";
 constexpr const char* kLineSwap = "swap 0 0 0 1\n";
@@ -210,6 +215,25 @@ TEST_F(LevelEnd, AShopOpenedInPlayHoldsTheClockUntilItCloses) {
         Run(std::string(c.close) + "\nwait 3.05");
         EXPECT_EQ(lm().Limit, before - 3) << "the clock goes on once the popup is closed";
     }
+}
+
+// The last move's cascade can end while the piece it broke still flies to the goal; the level's
+// end is decided when it lands. Until then the board takes no other move: it would be a move
+// below zero.
+TEST_F(LevelEnd, NoMoveIsTakenWhileTheLastMovesPieceFlies) {
+    Play(kLastMoveBlocksLevel, 5);
+    Run(std::string(kBoard) + kLineSwap);
+    for (int n = 0; n < 300 && lm().DragBlocked(); ++n)
+        Run("frames 1");
+    ASSERT_FALSE(lm().DragBlocked());
+    ASSERT_TRUE(lm().ingredientFly) << "the broken block's piece is on its way";
+    ASSERT_EQ(lm().gameStatus(), GameState::Playing);
+    Run("press 2 2");
+    for (Item* it : engine->All<Item>())
+        EXPECT_FALSE(it->dragThis) << "a drag began with no move left";
+    Run("move 3 2\nframes 2\nrelease 3 2\nstate PreFailed 5");
+    EXPECT_EQ(lm().Limit, 0);
+    EXPECT_EQ(lm().moveID, 1);
 }
 
 // A win is written to disk as it is stored: a game killed right after it keeps its stars.
