@@ -37,6 +37,22 @@ std::string CheckBoardInvariants() {
             if (it->square.get() != s) return "an item does not belong to the square that holds it" + at;
             if (!s->CanGoInto()) return "an item stands in a cell that cannot hold one" + at;
         }
+    // A settled board holds no line: the cascade clears every one before it lets go of the board.
+    auto plainColour = [lm](int c, int r) {
+        Square* s = lm->GetSquare(c, r);
+        Item* it = s ? s->item.get() : nullptr;
+        bool lines = it && it->currentType != ItemsTypes::BOMB && it->currentType != ItemsTypes::INGREDIENT;
+        return lines ? it->color() : -1;
+    };
+    for (int r = 0; r < lm->maxRows; ++r)
+        for (int c = 0; c < lm->maxCols; ++c)
+            for (auto [dc, dr] : {std::pair{1, 0}, {0, 1}}) {
+                int colour = plainColour(c, r);
+                if (colour >= 0 && plainColour(c + dc, r + dr) == colour &&
+                    plainColour(c + 2 * dc, r + 2 * dr) == colour)
+                    return "a line of three rests on the settled board at " + std::to_string(c) + " " +
+                           std::to_string(r);
+            }
     return "";
 }
 
@@ -121,6 +137,7 @@ public:
             if (nearTheEnd && roll < 60) return EndRace(lm);
             if (nearTheEnd && roll < 90) return LegalSwap(lm);
             if (roll < 2) return EndRace(lm);
+            if (roll < 4) return HelpRace(lm);
             if (roll < 35) return LegalSwap(lm);
             if (roll < 55) return Swap(lm);
             if (roll < 65) return Cell("tap", lm);
@@ -164,6 +181,21 @@ private:
         plan_.push_back(kAnyButton);
         plan_.push_back("frames " + std::to_string(rnd_.Range(0, 30)));
         plan_.push_back(kAnyButton);
+        return move;
+    }
+    // The help pages opened from the pause menu at any moment of a move: the menu asked for during
+    // the swap or its cascade, Help pressed before or after the menu has finished opening, then
+    // the help's Play (pressed again later when the pages were still opening).
+    std::string HelpRace(LevelManager& lm) {
+        std::string move = LegalSwap(lm);
+        plan_.push_back("frames " + std::to_string(rnd_.Range(0, 130)));
+        plan_.push_back(rnd_.Range(0, 2) == 0 ? "key Escape" : "click Level/Canvas/Pause");
+        plan_.push_back("frames " + std::to_string(rnd_.Range(0, 40)));
+        plan_.push_back("click CanvasGlobal/MenuPause/Image/Info");
+        plan_.push_back("frames " + std::to_string(rnd_.Range(0, 40)));
+        plan_.push_back("click CanvasGlobal/Tutorial/Image/Play");
+        plan_.push_back("frames 40");
+        plan_.push_back("click CanvasGlobal/Tutorial/Image/Play");
         return move;
     }
     std::string Cell(const char* cmd, LevelManager& lm) {
