@@ -13,6 +13,7 @@
 #include "platform/UI.h"
 
 #include "platform/NumberText.h"
+#include "platform/TextParts.h"
 
 #include <cmath>
 #include <limits>
@@ -21,14 +22,6 @@
 namespace mb {
 
 namespace {
-
-std::vector<std::string> Words(const std::string& line) {
-    std::vector<std::string> out;
-    std::istringstream in(line);
-    for (std::string w; in >> w;)
-        out.push_back(w);
-    return out;
-}
 
 // What one line may ask for: enough for any test or replay, never hours of frames or a deep stack.
 constexpr long kMaxFrames = 216000; // an hour of game at 60 frames a second
@@ -47,7 +40,9 @@ bool ParseSeconds(const std::string& s, double& out) {
     return v.has_value();
 }
 
-std::string Escape(const std::string& s) {
+} // namespace
+
+std::string JsonText(const std::string& s) {
     std::string out;
     out.reserve(s.size() + 2);
     out += '"';
@@ -81,8 +76,6 @@ std::string Escape(const std::string& s) {
     out += '"';
     return out;
 }
-
-} // namespace
 
 std::string JsonNumber(double v) {
     // JSON has no NaN or infinity; a stored value can hold them, so they are written as strings.
@@ -435,23 +428,23 @@ std::string Driver::Dump() {
     std::string j = "{";
     auto member = [&](const std::string& name, const std::string& value) {
         if (j.size() > 1) j += ",";
-        j += Escape(name) + ":" + value;
+        j += JsonText(name) + ":" + value;
     };
-    member("state", Escape(lm ? std::string(ToString(lm->gameStatus())) : "None"));
+    member("state", JsonText(lm ? std::string(ToString(lm->gameStatus())) : "None"));
     member("level", lm ? Number(lm->currentLevel) : "0");
     member("seed", std::to_string(seed));
     if (lm) {
         member("score", Number(LevelManager::Score));
         member("stars", Number(lm->stars));
         member("limit", Number(lm->Limit));
-        member("limitType", Escape(std::string(ToString(lm->limitType))));
-        member("target", Escape(std::string(ToString(lm->target))));
+        member("limitType", JsonText(std::string(ToString(lm->limitType))));
+        member("target", JsonText(std::string(ToString(lm->target))));
         member("targetBlocks", Number(lm->TargetBlocks()));
         member("ingrCountTarget", JsonArray(lm->ingrCountTarget, [](int v) { return Number(v); }));
-        member("collectItems",
-               JsonArray(lm->collectItems, [](CollectItems v) { return Escape(std::string(ToString(v))); }));
+        member("collectItems", JsonArray(lm->collectItems,
+                                         [](CollectItems v) { return JsonText(std::string(ToString(v))); }));
         member("ingrTarget",
-               JsonArray(lm->ingrTarget, [](Ingredients v) { return Escape(std::string(ToString(v))); }));
+               JsonArray(lm->ingrTarget, [](Ingredients v) { return JsonText(std::string(ToString(v))); }));
         member("moveID", Number(lm->moveID));
         member("dragBlocked", lm->DragBlocked() ? "true" : "false");
         member("cols", Number(lm->maxCols));
@@ -471,10 +464,10 @@ std::string Driver::Dump() {
             std::string item = "null";
             if (Item* it = s->item.get())
                 item = "{\"color\":" + Number(it->color()) +
-                       ",\"kind\":" + Escape(std::string(ToString(it->currentType))) +
-                       ",\"next\":" + Escape(std::string(ToString(it->NextType()))) + "}";
-            cells += "{\"type\":" + Escape(std::string(ToString(s->type))) + ",\"layers\":" + Number(layers) +
-                     ",\"item\":" + item + "}";
+                       ",\"kind\":" + JsonText(std::string(ToString(it->currentType))) +
+                       ",\"next\":" + JsonText(std::string(ToString(it->NextType()))) + "}";
+            cells += "{\"type\":" + JsonText(std::string(ToString(s->type))) +
+                     ",\"layers\":" + Number(layers) + ",\"item\":" + item + "}";
         }
         member("cells", cells + "]");
     }
@@ -487,7 +480,7 @@ std::string Driver::Dump() {
     };
     visibleChildren(engine_.FindRoot("CanvasGlobal"));
     if (lm && lm->Level) visibleChildren(lm->Level->Find("Canvas"));
-    member("popups", JsonArray(popups, Escape));
+    member("popups", JsonArray(popups, JsonText));
     // Head-up labels: visible counters of the level screen outside its popups.
     std::string labels = "{";
     if (lm && lm->Level && lm->Level->activeInHierarchy())
@@ -497,7 +490,7 @@ std::string Driver::Dump() {
                 if (!t->enabled || !o.GetComponent<Counter_>() || o.GetComponentInParent<AnimationManager>())
                     continue;
                 if (labels.size() > 1) labels += ",";
-                labels += Escape(o.name) + ":" + Escape(t->text);
+                labels += JsonText(o.name) + ":" + JsonText(t->text);
             }
     member("labels", labels + "}");
     for (auto& [name, f] : extraDumpMembers)
@@ -505,7 +498,7 @@ std::string Driver::Dump() {
     std::string settings = "{";
     for (auto& [key, v] : engine_.settings().Entries()) {
         if (settings.size() > 1) settings += ",";
-        settings += Escape(key) + ":";
+        settings += JsonText(key) + ":";
         switch (v.kind) {
         case SettingsStore::Kind::Int:
             settings += Number(v.i);
@@ -514,7 +507,7 @@ std::string Driver::Dump() {
             settings += Number(v.f);
             break;
         case SettingsStore::Kind::String:
-            settings += Escape(v.s);
+            settings += JsonText(v.s);
             break;
         }
     }
@@ -529,8 +522,9 @@ std::string Driver::Dump() {
         member("music", "{\"track\":-1,\"playing\":false,\"volume\":0}");
     }
     member("adsShown", Number(engine_.ads().interstitialsShown()));
-    member("sounds", JsonArray(engine_.TakeNewSounds(), [](const PlayedSound& s) { return Escape(s.name); }));
-    member("log", JsonArray(engine_.log().TakeNew(), Escape));
+    member("sounds",
+           JsonArray(engine_.TakeNewSounds(), [](const PlayedSound& s) { return JsonText(s.name); }));
+    member("log", JsonArray(engine_.log().TakeNew(), JsonText));
     return j + "}";
 }
 

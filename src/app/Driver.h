@@ -90,5 +90,7 @@ std::string WhatMoves(Engine& engine);
 // A number as the dump writes it: whole numbers without a point, NaN and infinities as the
 // strings "NaN", "Infinity" and "-Infinity" (JSON has no such numbers).
 std::string JsonNumber(double v);
+// A text as the dump writes it: a JSON string, control characters escaped.
+std::string JsonText(const std::string& s);
 
 } // namespace mb

@@ -117,19 +117,6 @@ Reply CallTutorial(Object& popup, const std::string& handler) {
     return std::nullopt;
 }
 
-std::string Quote(const std::string& s) {
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '"' || c == '\\') out += '\\';
-        if (c == '\n') {
-            out += "\\n";
-            continue;
-        }
-        out += c;
-    }
-    return out + "\"";
-}
-
 bool IsMark(const std::string& name) {
     for (const char* prefix : {"Star", "TargetCheck", "TargetUnCheck"})
         if (name.rfind(prefix, 0) == 0 && name.size() == std::string(prefix).size() + 1 &&
@@ -161,12 +148,12 @@ std::string MenuDump(Engine& engine) {
         std::vector<std::pair<std::string, std::string>> texts;
         Collect(popup, "", marks, texts);
         if (j.size() > 1) j += ",";
-        j += Quote(popup.name) + ":{\"marks\":[";
+        j += JsonText(popup.name) + ":{\"marks\":[";
         for (std::size_t i = 0; i < marks.size(); ++i)
-            j += (i ? "," : "") + Quote(marks[i]);
+            j += (i ? "," : "") + JsonText(marks[i]);
         j += "],\"texts\":{";
         for (std::size_t i = 0; i < texts.size(); ++i)
-            j += (i ? "," : "") + Quote(texts[i].first) + ":" + Quote(texts[i].second);
+            j += (i ? "," : "") + JsonText(texts[i].first) + ":" + JsonText(texts[i].second);
         j += "}}";
     }
     return j + "}";

@@ -14,20 +14,6 @@
 namespace mb {
 
 namespace {
-std::string Quoted(const std::string& s) {
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '"' || c == '\\') out += '\\';
-        if (static_cast<unsigned char>(c) < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned char>(c));
-            out += buf;
-            continue;
-        }
-        out += c;
-    }
-    return out + "\"";
-}
 std::string Bool(bool b) {
     return b ? "true" : "false";
 }
@@ -39,7 +25,7 @@ void InstallProfileCommands(Driver& d, Engine&) {
     d.extraDumpMembers["restLifeTimer"] = [](Engine&) {
         return JsonNumber(static_cast<double>(InitScript::RestLifeTimer));
     };
-    d.extraDumpMembers["dateOfExit"] = [](Engine&) { return Quoted(InitScript::DateOfExit); };
+    d.extraDumpMembers["dateOfExit"] = [](Engine&) { return JsonText(InitScript::DateOfExit); };
     // The text of every life countdown that is showing, in creation order.
     d.extraDumpMembers["lifeTimers"] = [](Engine& e) {
         std::string out = "[";
@@ -48,7 +34,7 @@ void InstallProfileCommands(Driver& d, Engine&) {
             auto* t = c->gameObject().GetComponent<Text>();
             if (!t) continue;
             if (out.size() > 1) out += ",";
-            out += Quoted(t->text);
+            out += JsonText(t->text);
         }
         return out + "]";
     };

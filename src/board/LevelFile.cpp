@@ -1,6 +1,8 @@
 #include "board/LevelFile.h"
 
 #include "board/LevelPlayability.h"
+#include "platform/NumberText.h"
+#include "platform/TextParts.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -35,38 +37,11 @@ std::string RemoveAll(std::string_view line, std::string_view keyword) {
     return out;
 }
 
-// Only empty parts are dropped: a part of blanks stays and later fails as a number, as it must.
-std::vector<std::string_view> SplitDroppingEmpty(std::string_view s, char sep) {
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    while (start <= s.size()) {
-        std::size_t end = s.find(sep, start);
-        if (end == std::string_view::npos) end = s.size();
-        if (end > start) parts.push_back(s.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
-}
-
-// Decimal with an optional sign and blanks around it; anything else, or a value outside int32,
-// is no number.
+// A number of the file: decimal with an optional sign and blanks around it; anything else, or a
+// value outside int32, is no number.
 std::optional<std::int32_t> ParseInt(std::string_view s) {
-    s = Trim(s);
-    bool negative = false;
-    if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
-        negative = s.front() == '-';
-        s.remove_prefix(1);
-    }
-    if (s.empty()) return std::nullopt;
-    const std::int64_t limit = negative ? -static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::min())
-                                        : std::numeric_limits<std::int32_t>::max();
-    std::int64_t value = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + (c - '0');
-        if (value > limit) return std::nullopt;
-    }
-    return static_cast<std::int32_t>(negative ? -value : value);
+    return ParseWhole<std::int32_t>(Trim(s), std::numeric_limits<std::int32_t>::min(),
+                                    std::numeric_limits<std::int32_t>::max());
 }
 
 std::optional<std::int32_t> DigitOf(char c) {
@@ -212,7 +187,7 @@ public:
             return out;
         }
         const std::string value = RemoveAll(line, keyword->removed);
-        const std::vector<std::string_view> parts = SplitDroppingEmpty(Trim(value), '/');
+        const std::vector<std::string_view> parts = SplitNonEmpty(Trim(value), '/');
         out.parts = parts.size();
         out.abort = ApplyKeyword(keyword->kind, Trim(value), parts);
         return out;
@@ -301,7 +276,7 @@ private:
 
     LineOutcome ApplyGridRow(std::string_view line) {
         LineOutcome out;
-        const std::vector<std::string_view> tokens = SplitDroppingEmpty(line, ' ');
+        const std::vector<std::string_view> tokens = SplitNonEmpty(line, ' ');
         out.parts = tokens.size();
         if (!sizeSeen_) {
             out.abort = "grid row before the SIZE line";
@@ -346,7 +321,7 @@ private:
             if (!f_.lessons.empty()) f_.lessons.back().rows.emplace_back(Trim(value));
             return;
         }
-        const std::vector<std::string_view> words = SplitDroppingEmpty(value, ' ');
+        const std::vector<std::string_view> words = SplitNonEmpty(value, ' ');
         LevelLesson lesson;
         lesson.kind = words.empty() ? "" : std::string(words[0]);
         lesson.move = {-1, -1, -1, -1};
@@ -401,7 +376,7 @@ void ParseLevelModeAndLimit(std::string_view text, Target& target, std::int32_t&
             target = static_cast<Target>(*v);
         } else if (line.text.starts_with("LIMIT")) {
             const std::string value = RemoveAll(line.text, "LIMIT");
-            const std::vector<std::string_view> parts = SplitDroppingEmpty(Trim(value), '/');
+            const std::vector<std::string_view> parts = SplitNonEmpty(Trim(value), '/');
             const std::optional<std::int32_t> v = parts.empty() ? std::nullopt : ParseInt(parts[0]);
             if (!v) return;
             limit = *v;
@@ -559,7 +534,7 @@ private:
 
     void CheckGridRow(const Line& line) {
         const std::int64_t row = reader_.GridRows() - 1; // the reader has counted this row already
-        std::vector<std::string_view> tokens = SplitDroppingEmpty(line.text, ' ');
+        std::vector<std::string_view> tokens = SplitNonEmpty(line.text, ' ');
         // A carriage return of a CR LF file ends the last token; the game never reads it.
         if (!tokens.empty() && tokens.back().ends_with('\r')) {
             tokens.back().remove_suffix(1);
@@ -675,7 +650,7 @@ private:
             std::vector<std::optional<ItemToken>> items;
             for (std::int32_t r = 0; r < rows; ++r) {
                 const std::vector<std::string_view> tokens =
-                    SplitDroppingEmpty(l.rows[static_cast<std::size_t>(r)], ' ');
+                    SplitNonEmpty(l.rows[static_cast<std::size_t>(r)], ' ');
                 const int at = l.line + 1 + r;
                 if (static_cast<std::int32_t>(tokens.size()) != cols) {
                     Add(at, "LESSON ROW has " + std::to_string(tokens.size()) + " items; the board has " +

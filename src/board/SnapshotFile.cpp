@@ -1,23 +1,13 @@
 #include "board/SnapshotFile.h"
 
+#include "platform/TextParts.h"
+
 #include <algorithm>
 #include <charconv>
 
 namespace mb {
 
 namespace {
-std::vector<std::string_view> Split(std::string_view text, char sep) {
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find(sep, start);
-        if (end == std::string_view::npos) end = text.size();
-        if (end > start) parts.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
-}
-
 // A token as it may appear in the one log line of a refusal: short, and with every byte that
 // could break the line or the terminal shown as \xNN.
 std::string Quoted(std::string_view token) {
@@ -54,9 +44,9 @@ SnapshotRead ReadSnapshotText(std::string_view text, int maxCols, int maxRows) {
     const std::size_t limit = std::min(boardCells, kSnapshotCells);
 
     SnapshotValues values{};
-    std::vector<std::string_view> lines = Split(text, '\n');
+    std::vector<std::string_view> lines = SplitNonEmpty(text, '\n');
     for (std::size_t k = 0; k < lines.size(); ++k) {
-        std::vector<std::string_view> tokens = Split(lines[k], ' ');
+        std::vector<std::string_view> tokens = SplitNonEmpty(lines[k], ' ');
         for (std::size_t j = 0; j < tokens.size(); ++j) {
             std::string_view tok = tokens[j];
             std::int32_t v = 0;

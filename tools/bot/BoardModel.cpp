@@ -2,6 +2,7 @@
 
 #include "match/Runs.h"
 #include "match/SwapRule.h"
+#include "platform/TextParts.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -40,14 +41,6 @@ int Board::ExitRow(int col) const {
 }
 
 namespace {
-
-std::vector<std::string> Words(const std::string& line) {
-    std::vector<std::string> out;
-    std::istringstream in(line);
-    for (std::string w; in >> w;)
-        out.push_back(w);
-    return out;
-}
 
 std::optional<Piece> ParseItemToken(const std::string& t, bool& ok) {
     ok = true;
