@@ -70,7 +70,8 @@ Object& BuildRatePopup(Engine& e, Object& canvasGlobal) {
     anim.AddClip(OpenClip(0.4f), "open");
     Object& panel = Picture(e, popup, "Image", "popup_panel", 0, 0, 600, 600);
     Object& ribbon = Picture(e, panel, "Title", "popup_title_ribbon", 0, -290, 520, 130);
-    AddText(UiObject(e, ribbon, "Text", 0, -8, 460, 80), "Enjoying Moonbrook?", 38);
+    // On one line on the ribbon's band (its middle 400), off the folded tails.
+    AddText(UiObject(e, ribbon, "Text", 0, -8, 370, 50), "Enjoying Moonbrook?", 38);
     Picture(e, panel, "Stars", "rate_stars", 0, -130, 420, 92);
     Object& body = UiObject(e, panel, "Text", 0, -20, 500, 130);
     AddText(body, "A few stars from you\nhelp the brook shine brighter.", 32);

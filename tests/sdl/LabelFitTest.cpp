@@ -96,6 +96,15 @@ protected:
                 EXPECT_GE(left, p.x - 0.5f) << name << " runs off the left of its panel";
                 EXPECT_LE(left + widest, p.x + p.w + 0.5f) << name << " runs off the right of its panel";
             }
+            // A title stays on its ribbon's band, off the folded tails (the band is the middle 400
+            // of the ribbon picture's 520).
+            if (const auto* ribbon = o.parent()->GetComponent<Image>();
+                ribbon && ribbon->sprite.name == "popup_title_ribbon") {
+                ScreenRect r = UIBounds(*o.parent());
+                EXPECT_GE(left, r.x + r.w * 60 / 520) << name << " runs onto the ribbon's left tail";
+                EXPECT_LE(left + widest, r.x + r.w * 460 / 520)
+                    << name << " runs onto the ribbon's right tail";
+            }
             // Texts side by side keep apart ("Level" and its number read as two words), and
             // lines one above the other keep a little gap.
             const float lead = 0.05f * px;
