@@ -224,6 +224,22 @@ TEST_F(LabelFit, EveryPopupOfTheMapFitsItsTexts) {
     EXPECT_GT(checked, 40);
 }
 
+// The map's pre-play popup of a level with pieces to bring: its goal text raised over the pieces
+// and their counts, at the largest counts.
+TEST_F(LabelFit, ThePrePlayPopupOfALevelWithPiecesFitsItsTexts) {
+    for (const char* goal : {"MODE 1\nCOLLECT COUNT 99/99\nCOLLECT ITEMS 1/4\n",
+                             "MODE 2\nCOLLECT COUNT 9/9\nCOLLECT ITEMS 1/2\n"}) {
+        SCOPED_TRACE(goal);
+        Make(1);
+        WriteLevel(1, std::string(goal) + "SIZE 5/5\nLIMIT 0/20\nCOLOR LIMIT 4\nSTARS 100/200/300\n");
+        Run("pref set Lauched int 1\nframes 2\nselect 1\nframes 40");
+        Object* menu = engine->FindRoot("CanvasGlobal")->Find("MenuPlay");
+        ASSERT_TRUE(menu && menu->activeSelf());
+        ASSERT_TRUE(menu->Find("Image/Goal2")->activeSelf());
+        CheckLabels(*menu, "MenuPlay");
+    }
+}
+
 TEST_F(LabelFit, TheHeadUpDisplayOfEveryGoalFitsItsTexts) {
     struct Case {
         const char* goal;
