@@ -423,6 +423,18 @@ std::optional<std::string> Driver::Board(const std::vector<std::string>& rows) {
     return placeBoard(rows);
 }
 
+std::vector<std::string> Driver::OpenPopups() {
+    std::vector<std::string> popups;
+    auto visibleChildren = [&](Object* root) {
+        if (!root || !root->activeInHierarchy()) return;
+        for (Object* c : root->children())
+            if (c->activeSelf() && c->GetComponent<AnimationManager>()) popups.push_back(c->name);
+    };
+    visibleChildren(engine_.FindRoot("CanvasGlobal"));
+    if (LevelManager* lm = LevelManager::THIS; lm && lm->Level) visibleChildren(lm->Level->Find("Canvas"));
+    return popups;
+}
+
 std::string Driver::Dump() {
     LevelManager* lm = LevelManager::THIS;
     std::string j = "{";
@@ -472,15 +484,7 @@ std::string Driver::Dump() {
         member("cells", cells + "]");
     }
     // Visible direct children of the two popup roots, in scene order.
-    std::vector<std::string> popups;
-    auto visibleChildren = [&](Object* root) {
-        if (!root || !root->activeInHierarchy()) return;
-        for (Object* c : root->children())
-            if (c->activeSelf() && c->GetComponent<AnimationManager>()) popups.push_back(c->name);
-    };
-    visibleChildren(engine_.FindRoot("CanvasGlobal"));
-    if (lm && lm->Level) visibleChildren(lm->Level->Find("Canvas"));
-    member("popups", JsonArray(popups, JsonText));
+    member("popups", JsonArray(OpenPopups(), JsonText));
     // Head-up labels: visible counters of the level screen outside its popups.
     std::string labels = "{";
     if (lm && lm->Level && lm->Level->activeInHierarchy())

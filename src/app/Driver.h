@@ -40,6 +40,9 @@ public:
     bool quit() const { return quit_; }
     // The dump as one line of JSON.
     std::string Dump();
+    // The popups open now, as the dump lists them (those of "CanvasGlobal", then the level
+    // screen's), without taking the log and sounds a dump takes.
+    std::vector<std::string> OpenPopups();
     std::uint64_t seed = 0;
     // Frames the whole run may use (negative: no limit); fuzzing and the monkey test bound it.
     long frameBudget = -1;

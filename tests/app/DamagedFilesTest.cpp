@@ -141,9 +141,9 @@ TEST_P(DamagedLevelFile, GivesOneLineAndEitherPlaysWhatItReadOrReturnsToTheMap) 
         EXPECT_EQ(lm().gameStatus(), GameState::Map);
         EXPECT_TRUE(lm().GameField->children().empty()) << "squares left on the field";
         // The player is told why, and the message closes like any popup.
-        EXPECT_NE(Dump().find("\"popups\":[\"LevelRefused\"]"), std::string::npos) << Dump();
+        EXPECT_EQ(Popups(), Names{"LevelRefused"});
         Run("ui LevelRefused CloseMenu\nframes 30");
-        EXPECT_NE(Dump().find("\"popups\":[]"), std::string::npos) << "a popup stays open";
+        EXPECT_EQ(Popups(), Names{}) << "a popup stays open";
         // A level that could not be played costs no life.
         EXPECT_EQ(InitScript::lifes(), 3);
         EXPECT_EQ(engine->settings().GetInt("Lifes"), 3);

@@ -45,7 +45,7 @@ protected:
         Run("frames 2");
         TapAt(*engine, Point("level 1"));
         Run("frames 30");
-        EXPECT_NE(Dump().find("\"popups\":[\"MenuPlay\"]"), std::string::npos) << Dump();
+        EXPECT_EQ(Popups(), Names{"MenuPlay"});
         TapAt(*engine, Point("button CanvasGlobal/MenuPlay/Image/Play"));
         Run("state Playing 10\nsettle");
         // Swapping the first two items of the middle row lines up three 1s; nothing else matches.

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace mb::test {
 
@@ -95,6 +96,9 @@ protected:
     }
     LevelManager& lm() { return *LevelManager::THIS; }
     std::string Dump() { return driver->Dump(); }
+    // The popups open now, as the dump lists them.
+    std::vector<std::string> Popups() { return driver->OpenPopups(); }
+    using Names = std::vector<std::string>;
 
     // A fresh game for one script of a script folder: seed 1, an empty data folder, the levels of
     // folder/levels. Returns the script's text.
