@@ -123,6 +123,8 @@ public:
     void Play(const std::string& state);
     // Stops playback where it stands; the next Play (or a transition once enabled) resumes.
     void Stop() { stopped_ = true; }
+    // Advancing it would do nothing (no controller, or stopped).
+    bool asleep() const { return !controller || stopped_; }
     const std::string& currentState() const { return current_; }
     float stateTime() const { return time_; }
     void Advance(float dt);

@@ -16,6 +16,7 @@ void Behaviour::SetEnabled(bool e) {
     if (!gameObject().activeInHierarchy() || !awoken_) return;
     if (e && !enableNotified_) {
         enableNotified_ = true;
+        engine().NoteEnabled();
         engine().Guard("OnEnable", [&] { OnEnable(); });
     } else if (!e && enableNotified_) {
         enableNotified_ = false;

@@ -6,6 +6,7 @@
 #include "platform/Object.h"
 #include "platform/Routine.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -24,9 +25,11 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The default per-frame hooks note that they do nothing, and the engine stops calling them
+    // (an override must not call these: it would be taken for empty).
+    virtual void FixedUpdate() { emptyHooks_ |= kFixedUpdateHook; }
+    virtual void Update() { emptyHooks_ |= kUpdateHook; }
+    virtual void LateUpdate() { emptyHooks_ |= kLateUpdateHook; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
@@ -44,9 +47,12 @@ public:
 
     std::int64_t creationIndex() const { return creationIndex_; }
 
+    enum Hook : std::uint8_t { kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4 };
+
 private:
     friend class Engine;
     friend class Object;
+    std::uint8_t emptyHooks_ = 0; // the Hooks seen to be the do-nothing defaults
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

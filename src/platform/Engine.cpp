@@ -7,16 +7,25 @@
 #include "platform/UI.h"
 
 #include <algorithm>
+#include <atomic>
+#include <utility>
 
 namespace mb {
 
 namespace {
 constexpr double kTimeEpsilon = 1e-9;
+std::atomic<std::uint64_t> lastTreeVersion{0};
+} // namespace
+
+void Engine::TreeChanged() {
+    treeVersion_ = lastTreeVersion.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 Engine::Engine(std::unique_ptr<Backend> backend, std::unique_ptr<Clock> clock, std::uint64_t seed)
     : backend_(std::move(backend)), clock_(std::move(clock)), random_(seed), settings_(&log_), app_(*this),
-      ads_(*this) {}
+      ads_(*this) {
+    TreeChanged();
+}
 
 Engine::~Engine() {
     Shutdown();
@@ -25,6 +34,7 @@ Engine::~Engine() {
 // ---------------------------------------------------------------- objects
 
 Object& Engine::CreateObject(std::string name, Object* parent) {
+    TreeChanged();
     auto obj = std::make_unique<Object>(*this, std::move(name));
     Object& ref = *obj;
     if (parent) {
@@ -37,6 +47,7 @@ Object& Engine::CreateObject(std::string name, Object* parent) {
 }
 
 std::unique_ptr<Object> Engine::TakeRoot(Object* obj) {
+    TreeChanged();
     for (auto it = roots_.begin(); it != roots_.end(); ++it)
         if (it->get() == obj) {
             auto p = std::move(*it);
@@ -47,6 +58,7 @@ std::unique_ptr<Object> Engine::TakeRoot(Object* obj) {
 }
 
 void Engine::AddRoot(std::unique_ptr<Object> obj) {
+    TreeChanged();
     roots_.push_back(std::move(obj));
 }
 
@@ -188,6 +200,7 @@ void Engine::OnBehaviourAttached(Behaviour& b) {
     b.creationIndex_ = NextCreationIndex();
     b.behaviourSlot_ = behaviours_.size();
     behaviours_.push_back(&b);
+    emptyHooks_.push_back(0);
     if (buildDepth_ > 0)
         pendingWake_.push_back(&b);
     else
@@ -203,6 +216,7 @@ void Engine::WakeBehaviour(Behaviour& b) {
     }
     if (keep && b.enabled_ && !b.enableNotified_ && b.gameObject().activeInHierarchy()) {
         b.enableNotified_ = true;
+        startsPending_ = true;
         Guard("OnEnable", [&] { b.OnEnable(); });
     }
 }
@@ -221,6 +235,9 @@ void Engine::SetBehaviourActive(Behaviour& b, bool active) {
 }
 
 void Engine::RunStarts() {
+    // Only a behaviour enabled since the last look can be waiting for its Start (one enabled by
+    // a Start below asks for another look).
+    if (!std::exchange(startsPending_, false)) return;
     for (std::size_t i = 0; i < behaviours_.size(); ++i) {
         Behaviour* b = behaviours_[i];
         if (!b || b->started_ || !b->enableNotified_) continue;
@@ -235,6 +252,18 @@ template <class F> void Engine::ForEachBehaviour(const char* phase, F&& f) {
         Behaviour* b = behaviours_[i];
         if (!b || !b->started_ || !b->enableNotified_) continue;
         Guard(phase, [&] { f(*b); });
+    }
+}
+
+template <class F> void Engine::ForEachWithHook(const char* phase, Behaviour::Hook hook, F&& f) {
+    std::size_t n = behaviours_.size();
+    for (std::size_t i = 0; i < n && i < emptyHooks_.size(); ++i) {
+        if (emptyHooks_[i] & hook) continue;
+        Behaviour* b = behaviours_[i];
+        if (!b || !b->started_ || !b->enableNotified_) continue;
+        Guard(phase, [&] { f(*b); });
+        // (A behaviour destroyed at once by its own hook has left its slot.)
+        if (i < behaviours_.size() && behaviours_[i] == b) emptyHooks_[i] |= b->emptyHooks_ & hook;
     }
 }
 
@@ -377,7 +406,7 @@ void Engine::RunFrame(double dt) {
         time_.deltaTime = Time::fixedDeltaTime;
         time_.fixedTime += Time::fixedDeltaTime;
         ++time_.physicsSteps;
-        ForEachBehaviour("FixedUpdate", [](Behaviour& b) { b.FixedUpdate(); });
+        ForEachWithHook("FixedUpdate", Behaviour::kFixedUpdateHook, [](Behaviour& b) { b.FixedUpdate(); });
         ResumeWaiting(WaitKind::PhysicsStep);
         StepPhysics();
         time_.inPhysicsStep = false;
@@ -386,10 +415,10 @@ void Engine::RunFrame(double dt) {
     if (time_.physicsAccumulator < 0) time_.physicsAccumulator = 0;
 
     RunStarts();
-    ForEachBehaviour("Update", [](Behaviour& b) { b.Update(); });
+    ForEachWithHook("Update", Behaviour::kUpdateHook, [](Behaviour& b) { b.Update(); });
     ResumeWaiting(WaitKind::Frame);
     AdvanceAnimations(static_cast<float>(time_.deltaTime));
-    ForEachBehaviour("LateUpdate", [](Behaviour& b) { b.LateUpdate(); });
+    ForEachWithHook("LateUpdate", Behaviour::kLateUpdateHook, [](Behaviour& b) { b.LateUpdate(); });
     backend_->Render(*this);
     ResumeWaiting(WaitKind::EndOfFrame);
 
@@ -415,11 +444,12 @@ void Engine::RunFrame(double dt) {
 
 void Engine::AdvanceAnimations(float dt) {
     float unscaled = static_cast<float>(time_.unscaledDeltaTime);
+    // The cheap tests first: most of a resting board's animators sleep.
     for (Animator* a : All<Animator>())
-        if (a->alive() && a->enabled && a->gameObject().activeInHierarchy())
+        if (a->alive() && a->enabled && !a->asleep() && a->gameObject().activeInHierarchy())
             Guard("animation", [&] { a->Advance(a->unscaledTime ? unscaled : dt); });
     for (LegacyAnimation* a : All<LegacyAnimation>())
-        if (a->alive() && a->gameObject().activeInHierarchy())
+        if (a->alive() && a->isPlaying() && a->gameObject().activeInHierarchy())
             Guard("animation", [&] { a->Advance(a->unscaledTime ? unscaled : dt); });
 }
 
@@ -457,7 +487,8 @@ Object* Engine::UIHitTest(Vector2 p) const {
     Object* best = nullptr;
     for (auto& [order, root] : canvases) {
         Object* hit = nullptr;
-        for (std::size_t i = 0; i < root->childCount(); ++i) HitTest(root->child(i), p, hit);
+        for (std::size_t i = 0; i < root->childCount(); ++i)
+            HitTest(root->child(i), p, hit);
         if (hit) best = hit;
     }
     return best;
@@ -507,6 +538,7 @@ void Engine::ProcessDestroyQueue() {
 }
 
 void Engine::DestroyTree(Object* obj) {
+    TreeChanged();
     // Gather the subtree first: the hooks may change it.
     std::vector<Object*> subtree;
     auto collect = [&](Object* o) { subtree.push_back(o); };
@@ -557,9 +589,16 @@ void Engine::DestroyTree(Object* obj) {
 
 void Engine::Compact() {
     needsCompact_ = false;
-    std::erase(behaviours_, nullptr);
-    for (std::size_t i = 0; i < behaviours_.size(); ++i)
-        behaviours_[i]->behaviourSlot_ = i;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+        if (!behaviours_[i]) continue;
+        behaviours_[kept] = behaviours_[i];
+        emptyHooks_[kept] = emptyHooks_[i];
+        behaviours_[kept]->behaviourSlot_ = kept;
+        ++kept;
+    }
+    behaviours_.resize(kept);
+    emptyHooks_.resize(kept);
     for (auto& [type, list] : byType_) {
         std::erase(list, nullptr);
         for (std::size_t i = 0; i < list.size(); ++i)

@@ -140,13 +140,20 @@ public:
     std::vector<PlayedSound> TakeNewSounds();
     const std::vector<PlayedSound>& PendingSounds() const { return sounds_; }
 
+    // Changes whenever the tree's shape does: objects made, destroyed, moved, reordered, shown or
+    // hidden, components added. Unique across engines, so a cache keyed by it can't mix two up.
+    std::uint64_t treeVersion() const { return treeVersion_; }
+
     // --- internals used by objects, behaviours and routines
+    void TreeChanged();
     std::unique_ptr<Object> TakeRoot(Object* obj);
     void AddRoot(std::unique_ptr<Object> obj);
     void Register(Component* c, std::type_index type);
     void OnBehaviourAttached(Behaviour& b);
     void WakeBehaviour(Behaviour& b);
     void SetBehaviourActive(Behaviour& b, bool active);
+    // A behaviour got its OnEnable: its Start may be due.
+    void NoteEnabled() { startsPending_ = true; }
     RoutineHandle StartRoutine(Behaviour& owner, Routine routine, RoutineTask* parent = nullptr);
     void StopRoutines(Behaviour& owner);
     void StopRoutine(RoutineTask* task);
@@ -166,6 +173,8 @@ public:
 private:
     void RunStarts();
     template <class F> void ForEachBehaviour(const char* phase, F&& f);
+    // The same for a per-frame hook, skipping the behaviours whose hook is the empty default.
+    template <class F> void ForEachWithHook(const char* phase, Behaviour::Hook hook, F&& f);
     void ResumeWaiting(WaitKind kind);
     void AdvanceAnimations(float dt);
     void StepPhysics();
@@ -187,6 +196,11 @@ private:
 
     std::vector<std::unique_ptr<Object>> roots_;
     std::vector<Behaviour*> behaviours_;
+    // Beside behaviours_, slot for slot: the hooks each was seen not to have, so a frame's hook
+    // phases need not touch the behaviours that do nothing in them.
+    std::vector<std::uint8_t> emptyHooks_;
+    std::uint64_t treeVersion_ = 0;
+    bool startsPending_ = false; // a behaviour was enabled since RunStarts last looked
     std::unordered_map<std::type_index, std::vector<Component*>> byType_;
     std::vector<std::unique_ptr<RoutineTask>> tasks_;
     std::vector<Ref<Object>> destroyQueue_;

@@ -40,6 +40,7 @@ bool Object::IsChildOf(const Object* ancestor) const {
 
 void Object::SetParent(Object* newParent, bool worldPositionStays) {
     if (newParent == parent_ || newParent == this || (newParent && newParent->IsChildOf(this))) return;
+    engine_->TreeChanged();
     bool wasActive = activeInHierarchy();
     Vector3 wp = position();
     float wr = rotation();
@@ -77,6 +78,7 @@ void Object::SetAsLastSibling() {
     auto& list = parent_->children_;
     auto it = std::find_if(list.begin(), list.end(), [this](const auto& c) { return c.get() == this; });
     if (it == list.end() || it + 1 == list.end()) return;
+    engine_->TreeChanged();
     std::rotate(it, it + 1, list.end());
 }
 
@@ -114,6 +116,7 @@ bool Object::activeInHierarchy() const {
 void Object::SetActive(bool active) {
     if (activeSelf_ == active) return;
     bool was = activeInHierarchy();
+    engine_->TreeChanged();
     activeSelf_ = active;
     bool now = activeInHierarchy();
     if (was != now) PropagateActive(now);
@@ -175,6 +178,7 @@ Vector3 Object::lossyScale() const {
 }
 
 void Object::Attach(std::unique_ptr<Component> c, std::type_index type) {
+    engine_->TreeChanged();
     c->owner_ = this;
     Component* raw = c.get();
     components_.push_back(std::move(c));

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 namespace mb {
 namespace {
 
@@ -61,6 +64,61 @@ TEST(EngineLifecycle, HooksRunInDocumentedOrderAndCreationOrder) {
     EXPECT_TRUE(j.lines.empty()) << "destruction waits for the end of the frame";
     e->RunFrame();
     EXPECT_EQ(j.lines.back(), "B.OnDestroy");
+}
+
+// Hooks that do nothing are left out of the frame; what they skip must not shift the others.
+class Quiet : public Behaviour {};
+
+// Destroys its own object at once from its Update.
+class SelfDestroyer : public Behaviour {
+public:
+    explicit SelfDestroyer(Journal& j) : j_(j) {}
+    void Update() override {
+        j_.lines.push_back("S.Update");
+        engine().DestroyImmediate(&gameObject());
+    }
+
+private:
+    Journal& j_;
+};
+
+TEST(EngineLifecycle, BehavioursEnabledLateStartAndHooksKeepTheirOrderPastQuietOnes) {
+    Journal j;
+    auto e = MakeEngine();
+    e->CreateObject("q0").AddComponent<Quiet>();
+    e->CreateObject("a").AddComponent<Recorder>(j, "A");
+    e->CreateObject("q1").AddComponent<Quiet>();
+    auto& b = e->CreateObject("b").AddComponent<Recorder>(j, "B");
+    b.SetEnabled(false);
+    auto& c = e->CreateObject("c");
+    c.SetActive(false);
+    c.AddComponent<Recorder>(j, "C");
+    e->CreateObject("s").AddComponent<SelfDestroyer>(j);
+    e->CreateObject("d").AddComponent<Recorder>(j, "D");
+    e->RunFrames(30);
+    j.lines.clear();
+    e->RunFrame(1.0 / 60);
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"A.Update", "D.Update", "A.LateUpdate", "D.LateUpdate"}))
+        << "the self-destroyed one is gone, the one after it still runs";
+    struct Case {
+        const char* what;
+        std::function<void()> enable;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"enabled", [&] { b.SetEnabled(true); }, "B"},
+        {"shown", [&] { c.SetActive(true); }, "C"},
+    };
+    for (const Case& k : cases) {
+        e->RunFrames(10);
+        j.lines.clear();
+        k.enable();
+        e->RunFrame(1.0 / 60);
+        auto at = [&](const std::string& line) { return std::find(j.lines.begin(), j.lines.end(), line); };
+        EXPECT_LT(at(std::string(k.name) + ".Start"), at("A.Update"))
+            << k.what << ": started before the Updates";
+        EXPECT_NE(at(std::string(k.name) + ".Update"), j.lines.end()) << k.what;
+    }
 }
 
 TEST(EngineLifecycle, AwakeWaitsUntilTheWholeTemplateIsBuiltAndUntilActive) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace mb::sdl {
 namespace {
 
@@ -92,6 +94,56 @@ TEST_F(DrawListTest, AClipAreaKeepsItemsAndEffectsOverItsCells) {
     Names();
     for (const DrawCmd& cmd : cmds)
         EXPECT_TRUE(cmd.clip.empty()) << *cmd.name;
+}
+
+// The builder keeps the world's drawing components between frames; every change to the tree's
+// shape must show in the next list just as a builder that walks the tree afresh sees it.
+TEST_F(DrawListTest, TheKeptWorldFollowsEveryChangeOfTheTree) {
+    Object& field = engine->CreateObject("GameField");
+    Sprite("cell", {-0.5f, 0, 0}, &field);
+    Sprite("cell", {0.5f, 0, 0}, &field);
+    SpriteRenderer& first = Sprite("first", {0, 1, 0}, &field);
+    Sprite("second", {0, 1, 0}, &field);
+    Object& hidden = engine->CreateObject("hidden");
+    hidden.SetActive(false);
+    Object* made = nullptr;
+    auto fresh = [&] {
+        DrawListBuilder b;
+        std::vector<DrawCmd> out;
+        b.Build(*engine, Viewport::Fit(720, 1280, {720, 1280}), {}, out);
+        std::vector<std::string> names;
+        for (auto& c : out)
+            names.push_back(*c.name + (c.clip.empty() ? "" : " clipped"));
+        return names;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"an object hidden", [&] { first.gameObject().SetActive(false); }},
+        {"shown again", [&] { first.gameObject().SetActive(true); }},
+        {"an object made",
+         [&] {
+             made = &Sprite("made", {1, 1, 0}).gameObject();
+         }},
+        {"a picture added to an object", [&] { field.AddComponent<SpriteRenderer>().sprite = {"board"}; }},
+        {"a clip area added", [&] { field.AddComponent<ClipArea>().boundsOrder = 0; }},
+        {"siblings reordered", [&] { first.gameObject().SetAsLastSibling(); }},
+        {"an object moved under a hidden one", [&] { made->SetParent(&hidden); }},
+        {"the hidden one shown", [&] { hidden.SetActive(true); }},
+        {"an object destroyed", [&] { engine->DestroyImmediate(&first.gameObject()); }},
+        {"a root destroyed", [&] { engine->DestroyImmediate(&field); }},
+    };
+    Names();
+    for (const Case& k : cases) {
+        k.change();
+        Names();
+        std::vector<std::string> kept;
+        for (auto& c : cmds)
+            kept.push_back(*c.name + (c.clip.empty() ? "" : " clipped"));
+        EXPECT_EQ(kept, fresh()) << k.what;
+    }
 }
 
 TEST_F(DrawListTest, PlacesSpritesThroughTheCameraWithScaleRotationAndFlip) {

@@ -116,11 +116,9 @@ void DrawListBuilder::Build(Engine& engine, const Viewport& vp, AdOverlay overla
     canvases_.clear();
     areas_.clear();
     openAreas_.clear();
-    tree_ = 0;
     camera_ = engine.mainCamera();
     ppu_ = camera_ ? camera_->PixelsPerUnit() : 1;
 
-    std::vector<Object*> roots = engine.roots();
     // Canvases may sit anywhere in the tree (the level's "Canvas" is under "Level", the map's
     // labels under their markers); one inside another is drawn with its outer canvas.
     for (Canvas* c : engine.All<Canvas>()) {
@@ -137,8 +135,7 @@ void DrawListBuilder::Build(Engine& engine, const Viewport& vp, AdOverlay overla
     for (auto& [order, root] : canvases_)
         if (order < 0) CollectUI(*root, vp, out);
     if (camera_) {
-        for (Object* r : roots)
-            CollectWorld(*r, engine, vp);
+        CollectWorld(engine, vp);
         auto less = [](const Sorted& a, const Sorted& b) {
             if (a.layer != b.layer) return a.layer < b.layer;
             if (a.order != b.order) return a.order < b.order;
@@ -198,54 +195,90 @@ void DrawListBuilder::Build(Engine& engine, const Viewport& vp, AdOverlay overla
     }
 }
 
-void DrawListBuilder::CollectWorld(Object& o, Engine& engine, const Viewport& vp) {
+void DrawListBuilder::ListWorld(Object& o) {
     if (!o.activeSelf()) return;
     std::uint32_t tree = tree_++;
     bool opened = false;
     for (const auto& comp : o.components()) {
-        if (auto* a = As<ClipArea>(comp.get())) {
-            areas_.push_back({a->layer, a->boundsOrder, a->fromOrder});
-            openAreas_.push_back(areas_.size() - 1);
+        const Component* c = comp.get();
+        if (As<ClipArea>(c)) {
+            world_.push_back({WorldEntry::Kind::OpenArea, tree, c});
             opened = true;
-        } else if (auto* r = As<SpriteRenderer>(comp.get())) {
-            if (!r->enabled || r->sprite.empty() || r->color.a <= 0) continue;
-            Vector3 pos = o.position();
-            Vector3 scale = o.lossyScale();
-            Vector2 c = vp.ToOutput(camera_->WorldToScreenPoint(pos));
-            float k = ppu_ * vp.scale;
-            DrawCmd cmd;
-            cmd.kind = DrawCmd::Kind::Sprite;
-            cmd.id = IdOf(r);
-            cmd.name = &r->sprite.name;
-            cmd.w = r->size.x * std::fabs(scale.x) * k;
-            cmd.h = r->size.y * std::fabs(scale.y) * k;
-            cmd.x = c.x - cmd.w / 2;
-            cmd.y = c.y - cmd.h / 2;
-            cmd.angle = -std::fmod(o.rotation(), 360.0f);
-            cmd.flipX = scale.x < 0;
-            cmd.flipY = scale.y < 0;
-            cmd.color = r->color;
-            if (cmd.w < 0.5f || cmd.h < 0.5f || !OnScreen(cmd, vp)) continue;
-            sprites_.push_back(
-                {r->sortingLayer, r->sortingOrder, pos.z, tree, static_cast<std::uint32_t>(pending_.size())});
-            pending_.push_back(cmd);
-            for (std::size_t i : openAreas_) {
-                Area& area = areas_[i];
-                if (area.layer != r->sortingLayer || area.boundsOrder != r->sortingOrder) continue;
-                float x1 = cmd.x + cmd.w, y1 = cmd.y + cmd.h;
-                area.x0 = area.any ? std::min(area.x0, cmd.x) : cmd.x;
-                area.y0 = area.any ? std::min(area.y0, cmd.y) : cmd.y;
-                area.x1 = area.any ? std::max(area.x1, x1) : x1;
-                area.y1 = area.any ? std::max(area.y1, y1) : y1;
-                area.any = true;
-            }
-        } else if (auto* p = As<ParticleEffect>(comp.get())) {
-            if (p->playing()) AddParticles(*p, engine, vp);
+        } else if (As<SpriteRenderer>(c)) {
+            world_.push_back({WorldEntry::Kind::Sprite, tree, c});
+        } else if (As<ParticleEffect>(c)) {
+            // A burst sorts after everything before it in the tree, as its own entry.
+            world_.push_back({WorldEntry::Kind::Particles, tree_++, c});
         }
     }
     for (std::size_t i = 0; i < o.childCount(); ++i)
-        CollectWorld(*o.child(i), engine, vp);
-    if (opened) openAreas_.pop_back();
+        ListWorld(*o.child(i));
+    if (opened) world_.push_back({WorldEntry::Kind::CloseArea, tree, nullptr});
+}
+
+void DrawListBuilder::CollectWorld(Engine& engine, const Viewport& vp) {
+    if (worldVersion_ != engine.treeVersion()) {
+        world_.clear();
+        tree_ = 0;
+        for (Object* r : engine.roots())
+            ListWorld(*r);
+        worldVersion_ = engine.treeVersion();
+    }
+    for (const WorldEntry& e : world_) {
+        switch (e.kind) {
+        case WorldEntry::Kind::OpenArea: {
+            auto* a = static_cast<const ClipArea*>(e.component);
+            areas_.push_back({a->layer, a->boundsOrder, a->fromOrder});
+            openAreas_.push_back(areas_.size() - 1);
+            break;
+        }
+        case WorldEntry::Kind::CloseArea:
+            openAreas_.pop_back();
+            break;
+        case WorldEntry::Kind::Sprite:
+            AddSprite(*static_cast<const SpriteRenderer*>(e.component), e.tree, vp);
+            break;
+        case WorldEntry::Kind::Particles:
+            if (auto* p = static_cast<const ParticleEffect*>(e.component); p->playing())
+                AddParticles(*p, e.tree, engine, vp);
+            break;
+        }
+    }
+}
+
+void DrawListBuilder::AddSprite(const SpriteRenderer& r, std::uint32_t tree, const Viewport& vp) {
+    if (!r.enabled || r.sprite.empty() || r.color.a <= 0) return;
+    const Object& o = r.gameObject();
+    Vector3 pos = o.position();
+    Vector3 scale = o.lossyScale();
+    Vector2 c = vp.ToOutput(camera_->WorldToScreenPoint(pos));
+    float k = ppu_ * vp.scale;
+    DrawCmd cmd;
+    cmd.kind = DrawCmd::Kind::Sprite;
+    cmd.id = IdOf(&r);
+    cmd.name = &r.sprite.name;
+    cmd.w = r.size.x * std::fabs(scale.x) * k;
+    cmd.h = r.size.y * std::fabs(scale.y) * k;
+    cmd.x = c.x - cmd.w / 2;
+    cmd.y = c.y - cmd.h / 2;
+    cmd.angle = -std::fmod(o.rotation(), 360.0f);
+    cmd.flipX = scale.x < 0;
+    cmd.flipY = scale.y < 0;
+    cmd.color = r.color;
+    if (cmd.w < 0.5f || cmd.h < 0.5f || !OnScreen(cmd, vp)) return;
+    sprites_.push_back(
+        {r.sortingLayer, r.sortingOrder, pos.z, tree, static_cast<std::uint32_t>(pending_.size())});
+    pending_.push_back(cmd);
+    for (std::size_t i : openAreas_) {
+        Area& area = areas_[i];
+        if (area.layer != r.sortingLayer || area.boundsOrder != r.sortingOrder) continue;
+        float x1 = cmd.x + cmd.w, y1 = cmd.y + cmd.h;
+        area.x0 = area.any ? std::min(area.x0, cmd.x) : cmd.x;
+        area.y0 = area.any ? std::min(area.y0, cmd.y) : cmd.y;
+        area.x1 = area.any ? std::max(area.x1, x1) : x1;
+        area.y1 = area.any ? std::max(area.y1, y1) : y1;
+        area.any = true;
+    }
 }
 
 void DrawListBuilder::ApplyClips() {
@@ -263,13 +296,13 @@ void DrawListBuilder::ApplyClips() {
     }
 }
 
-void DrawListBuilder::AddParticles(const ParticleEffect& e, Engine& engine, const Viewport& vp) {
+void DrawListBuilder::AddParticles(const ParticleEffect& e, std::uint32_t tree, Engine& engine,
+                                   const Viewport& vp) {
     if (e.sprite.empty() || e.startColor.a <= 0) return;
     auto age = static_cast<float>(engine.time().time - e.startedAt());
     if (age < 0 || age >= e.lifetime) return;
     std::uint32_t seed = BurstSeed(e);
     Vector3 origin = e.gameObject().position();
-    std::uint32_t tree = tree_++;
     float k = ppu_ * vp.scale;
     for (int i = 0; i < e.burstCount; ++i) {
         auto p = BurstParticleAt(e, seed, i, age);

@@ -19,6 +19,8 @@ namespace mb {
 class Engine;
 class Object;
 class ParticleEffect;
+class SpriteRenderer;
+class Component;
 } // namespace mb
 
 namespace mb::sdl {
@@ -88,7 +90,20 @@ private:
         std::uint32_t tree = 0;
         std::uint32_t cmd = 0; // index in pending_
     };
-    void CollectWorld(Object& o, Engine& engine, const Viewport& vp);
+    // The world's drawing components in tree order, with the clip areas' openings and closings:
+    // walked again only when the tree's shape changes, so a frame visits what draws, not every
+    // object and component.
+    struct WorldEntry {
+        enum class Kind : std::uint8_t { OpenArea, CloseArea, Sprite, Particles };
+        Kind kind = Kind::Sprite;
+        std::uint32_t tree = 0;
+        const Component* component = nullptr;
+    };
+    void ListWorld(Object& o);
+    void CollectWorld(Engine& engine, const Viewport& vp);
+    void AddSprite(const SpriteRenderer& r, std::uint32_t tree, const Viewport& vp);
+    std::vector<WorldEntry> world_;
+    std::uint64_t worldVersion_ = 0;
     // An object's place on the reference screen and its scale in the world, handed down the
     // tree so each object's is worked out once (rather than from the root up for each).
     struct UiFrame {
@@ -96,7 +111,7 @@ private:
         Vector3 scale;
     };
     void CollectUI(Object& o, const Viewport& vp, std::vector<DrawCmd>& out, const UiFrame* parent = nullptr);
-    void AddParticles(const ParticleEffect& effect, Engine& engine, const Viewport& vp);
+    void AddParticles(const ParticleEffect& effect, std::uint32_t tree, Engine& engine, const Viewport& vp);
     void ApplyClips();
 
     // A ClipArea met on the walk: its rules, and the box its pictures make.
