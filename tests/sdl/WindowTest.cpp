@@ -157,6 +157,30 @@ TEST_F(WindowTest, DrawsSpritesThroughTheCameraAndSavesScreenshots) {
     EXPECT_FALSE(error.empty());
 }
 
+TEST_F(WindowTest, NothingIsDrawnInTheBarsBesideTheScreen) {
+    // A window wider than the screen's shape: bars left and right. A picture half over the
+    // screen's right edge, and one wholly past it.
+    SDL_SetWindowSize(backend->window(), 1000, 1280);
+    Frame();
+    Viewport vp = backend->viewport();
+    ASSERT_GT(vp.screen.x, 0) << "no bars at this size";
+    Sprite("red", {4.5f, 0, 0});
+    Sprite("blue", {5.5f, 2, 0});
+    for (bool whole : {false, true}) {
+        if (whole) backend->RequestFullPaint();
+        Frame();
+        std::vector<std::uint32_t> px;
+        int w = 0, h = 0;
+        ASSERT_TRUE(backend->ReadWindow(px, w, h));
+        auto at = [&](int x, int y) { return px[static_cast<std::size_t>(y) * w + x]; };
+        int edge = vp.screen.right(), mid = vp.screen.y + vp.screen.h / 2;
+        EXPECT_EQ(at(edge - 10, mid), 0xff0000u) << "the part on the screen is drawn";
+        for (int x = edge; x < w; x += 7)
+            for (int y : {mid, mid - static_cast<int>(2 * 80 * vp.scale)})
+                ASSERT_EQ(at(x, y), 0u) << "bar pixel " << x << "," << y << (whole ? " (whole frame)" : "");
+    }
+}
+
 TEST_F(WindowTest, PartialRedrawsLeaveTheSamePictureAsAFullOne) {
     // Under everything, a floor of still tiles (turned a quarter, and one an eighth); one slides a
     // little late on, one changes colour, and over them things move, breathe, turn, fade and

@@ -377,10 +377,12 @@ void Renderer::Paint(const std::vector<Item>& items, const Viewport& vp, Color b
     SDL_Rect inside = ToSdl(area.Intersect(vp.screen));
     SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
     if (inside.w > 0 && inside.h > 0) SDL_RenderFillRect(renderer_, &inside);
+    // Nothing of the game lands in the bars round the screen (they only ever show black).
+    const PixelRect onScreen = area.Intersect(vp.screen);
     PixelRect current = area;
     for (const Item& it : items) {
-        if (!it.bounds.Intersects(area)) continue;
-        PixelRect want = it.clip.empty() ? area : it.clip.Intersect(area);
+        if (!it.bounds.Intersects(onScreen)) continue;
+        PixelRect want = it.clip.empty() ? onScreen : it.clip.Intersect(onScreen);
         if (want.empty()) continue;
         if (!(want == current)) {
             clip = ToSdl(want);
