@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <typeinfo>
 
@@ -416,12 +417,15 @@ void DrawListBuilder::CollectUI(Object& o, const Viewport& vp, std::vector<DrawC
 
 const FittedText& DrawListBuilder::Fit(const std::string& text, int px, float w, float h) {
     // Boxes are whole reference pixels in practice; rounding keeps a scale animation's last
-    // fractions from refitting the same label.
-    std::string key = text;
-    key += '\0';
-    key += std::to_string(px) + ',' + std::to_string(std::lround(w)) + ',' + std::to_string(std::lround(h));
-    auto it = fitted_.find(key);
-    if (it == fitted_.end()) it = fitted_.emplace(std::move(key), FitText(text, px, w, h, measure_)).first;
+    // fractions from refitting the same label. The key is built in a kept buffer: every label
+    // of every frame comes through here.
+    fitKey_.assign(text);
+    fitKey_ += '\0';
+    char numbers[80]; // room for the widest three numbers
+    int n = std::snprintf(numbers, sizeof numbers, "%d,%ld,%ld", px, std::lround(w), std::lround(h));
+    fitKey_.append(numbers, static_cast<std::size_t>(std::max(n, 0)));
+    auto it = fitted_.find(fitKey_);
+    if (it == fitted_.end()) it = fitted_.emplace(fitKey_, FitText(text, px, w, h, measure_)).first;
     return it->second;
 }
 

@@ -132,6 +132,7 @@ private:
     const FittedText& Fit(const std::string& text, int px, float w, float h);
     MeasureText measure_;
     std::unordered_map<std::string, FittedText> fitted_;
+    std::string fitKey_;
     const class Camera* camera_ = nullptr;
 };
 
