@@ -1,9 +1,13 @@
 // The rule functions on a board value, without a scene: the hint search and the board scan for
 // lines over the dearest 9 × 9 board for each (the 2 × 2 tile 0 1 / 2 3: no move, no line, every
 // cell starting a flood and trying every pattern twice), and the swap rule, one swap and every
-// swap of a full board with lines to make.
+// swap of a full board with lines to make (copying the board for each, or exchanging in place as
+// the bot does); and the cascade's rules: the fall of a board whose lower half was cleared, one
+// settle round of slides, and the refill of an empty board.
 #include "board/Board.h"
 #include "board/Hint.h"
+#include "match/Fall.h"
+#include "match/Refill.h"
 #include "match/Runs.h"
 #include "match/SwapRule.h"
 
@@ -74,6 +78,74 @@ void BM_RulesEverySwap(benchmark::State& state) {
     state.counters["accepted"] = accepted;
 }
 BENCHMARK(BM_RulesEverySwap)->Unit(benchmark::kMicrosecond);
+
+// The same in place, the board exchanged and put back for each swap (no copy).
+void BM_RulesEverySwapInPlace(benchmark::State& state) {
+    board::Board b = Playable();
+    int accepted = 0;
+    for (auto _ : state) {
+        accepted = 0;
+        for (int r = 0; r < 9; ++r)
+            for (int c = 0; c < 9; ++c)
+                for (board::At d : {board::At{1, 0}, board::At{0, 1}, board::At{-1, 0}, board::At{0, -1}})
+                    if (b.Inside(c + d.col, r + d.row)) {
+                        const match::SwapVerdict v =
+                            match::JudgeSwapInPlace(b, {{c, r}, {c + d.col, r + d.row}});
+                        accepted += v.starts && v.accepted;
+                    }
+        benchmark::DoNotOptimize(accepted);
+    }
+    state.counters["accepted"] = accepted;
+}
+BENCHMARK(BM_RulesEverySwapInPlace)->Unit(benchmark::kMicrosecond);
+
+// The fall after the lower five rows were cleared: every piece comes down five cells, all twenty
+// sweeps run.
+void BM_RulesFall(benchmark::State& state) {
+    board::Board cleared = Playable();
+    for (int r = 4; r < 9; ++r)
+        for (int c = 0; c < 9; ++c)
+            cleared.at(c, r).hasPiece = false;
+    std::size_t steps = 0;
+    for (auto _ : state) {
+        board::Board b = cleared;
+        steps = match::Fall(b).size();
+        benchmark::DoNotOptimize(steps);
+    }
+    state.counters["steps"] = static_cast<double>(steps);
+}
+BENCHMARK(BM_RulesFall)->Unit(benchmark::kMicrosecond);
+
+// One settle round: every piece of a board asked where it slides, with solid blocks on every
+// other cell of row 4 and the cells under them empty.
+void BM_RulesSlideRound(benchmark::State& state) {
+    board::Board b = Playable();
+    for (int c = 0; c < 9; c += 2)
+        b.at(c, 4) = {true, SquareTypes::SOLIDBLOCK, 1, false, {}};
+    for (int c = 0; c < 9; c += 2)
+        b.at(c, 5).hasPiece = false; // under a block: only a slide fills it
+    std::size_t slides = 0;
+    for (auto _ : state) {
+        slides = 0;
+        for (int c = 0; c < 9; ++c)
+            for (int r = 8; r >= 0; --r)
+                if (b.PieceAt(c, r)) slides += match::SlideFrom(b, {c, r}).size();
+        benchmark::DoNotOptimize(slides);
+    }
+    state.counters["slides"] = static_cast<double>(slides);
+}
+BENCHMARK(BM_RulesSlideRound)->Unit(benchmark::kMicrosecond);
+
+// The refill of a board with no piece left: all 81 cells.
+void BM_RulesRefill(benchmark::State& state) {
+    board::Board b = Playable();
+    for (int r = 0; r < 9; ++r)
+        for (int c = 0; c < 9; ++c)
+            b.at(c, r).hasPiece = false;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(match::RefillCells(b, true).size());
+}
+BENCHMARK(BM_RulesRefill)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace mb
