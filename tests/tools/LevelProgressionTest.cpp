@@ -27,7 +27,10 @@ enum class Feature {
     Wire,
     Solid,
     Indestructible,
-    Thriving
+    Thriving,
+    SolidOverBlock,
+    WireOverBlock,
+    SixColours
 };
 
 const std::map<Feature, const char*> kNames = {{Feature::CollectGoal, "collect goal"},
@@ -40,7 +43,10 @@ const std::map<Feature, const char*> kNames = {{Feature::CollectGoal, "collect g
                                                {Feature::Wire, "wire"},
                                                {Feature::Solid, "solid block"},
                                                {Feature::Indestructible, "indestructible block"},
-                                               {Feature::Thriving, "thriving block"}};
+                                               {Feature::Thriving, "thriving block"},
+                                               {Feature::SolidOverBlock, "solid block over a block"},
+                                               {Feature::WireOverBlock, "wire over a block"},
+                                               {Feature::SixColours, "six colours"}};
 
 // The blocks goal cannot be shown without block layers, nor double blocks taught well without it.
 std::set<Feature> Companions(Feature f) {
@@ -50,6 +56,11 @@ std::set<Feature> Companions(Feature f) {
     case Feature::BlockLayer:
     case Feature::DoubleBlock:
         return {Feature::BlocksGoal};
+    // A layered cell is made of two things the player already knows; what is new is the pair.
+    case Feature::SolidOverBlock:
+        return {Feature::Solid, Feature::BlockLayer};
+    case Feature::WireOverBlock:
+        return {Feature::Wire, Feature::BlockLayer};
     default:
         return {};
     }
@@ -61,6 +72,7 @@ std::set<Feature> FeaturesOf(const LevelFileFields& f) {
     if (f.target == Target::INGREDIENT) out.insert(Feature::IngredientGoal);
     if (f.target == Target::BLOCKS) out.insert(Feature::BlocksGoal);
     if (f.limitType == LIMIT::TIME) out.insert(Feature::TimeLimit);
+    if (f.colorLimit == 6) out.insert(Feature::SixColours);
     for (const auto& cell : f.levelSquaresFile) {
         if (!cell) continue;
         switch (cell->block) {
@@ -79,9 +91,11 @@ std::set<Feature> FeaturesOf(const LevelFileFields& f) {
         switch (cell->obstacle) {
         case SquareTypes::WIREBLOCK:
             out.insert(Feature::Wire);
+            if (cell->block == SquareTypes::BLOCK) out.insert(Feature::WireOverBlock);
             break;
         case SquareTypes::SOLIDBLOCK:
             out.insert(Feature::Solid);
+            if (cell->block == SquareTypes::BLOCK) out.insert(Feature::SolidOverBlock);
             break;
         case SquareTypes::UNDESTROYABLE:
             out.insert(Feature::Indestructible);
@@ -127,14 +141,14 @@ TEST(LevelProgression, EachThingIsIntroducedOnItsOwnAndCombinedLater) {
     for (const auto& [number, fields] : levels) {
         const std::set<Feature> features = FeaturesOf(fields);
         for (Feature f : features) {
+            std::set<Feature> others;
+            for (Feature g : features)
+                if (g != f && !Companions(f).count(g)) others.insert(g);
             if (!introducedAt.count(f)) {
                 introducedAt[f] = number;
-                std::set<Feature> others;
-                for (Feature g : features)
-                    if (g != f && !Companions(f).count(g)) others.insert(g);
                 EXPECT_TRUE(others.empty()) << "level " << number << " introduces the " << kNames.at(f)
                                             << " together with " << Describe(others);
-            } else if (features.size() > 1 && !combinedAt.count(f)) {
+            } else if (!others.empty() && !combinedAt.count(f)) {
                 combinedAt[f] = number;
             }
         }
