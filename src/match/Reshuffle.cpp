@@ -51,11 +51,13 @@ void LevelManager::ReGenLevel() {
 
 Routine LevelManager::RegenMatches(bool onlyFallingItems) {
     if (gameStatus() == GameState::RegenLevel) co_await WaitSeconds(0.5);
-    if (onlyFallingItems)
-        onlyFalling = true;
-    else
-        GenerateNewItems(false);
+    if (!onlyFallingItems) GenerateNewItems(false);
     co_await NextPhysicsStep();
+    // Only this re-colouring reads lines as new items alone: the mode is set and cleared within
+    // the frame. Held across the waits, as it once was, a cascade running at the same time took
+    // its last look with it and left a resting line on the board, and a swap then was measured
+    // on new items only.
+    onlyFalling = onlyFallingItems;
     // Re-colour every line away: the first member must change, the others avoid a shifted colour.
     // A level of one or two colours may never get rid of its lines; give up after many rounds
     // rather than freeze the frame.
@@ -71,10 +73,10 @@ Routine LevelManager::RegenMatches(bool onlyFallingItems) {
         for (const match::Recolour& r : plan)
             if (Item* m = GetSquare(r.at.col, r.at.row)->item.get()) m->GenColor(r.except, false);
     }
+    onlyFalling = false;
     co_await NextPhysicsStep();
     SetPreBoosts();
     if (!onlyFallingItems) DragBlocked(false);
-    onlyFalling = false;
     if (gameStatus() == GameState::RegenLevel) gameStatus(GameState::Playing);
 }
 

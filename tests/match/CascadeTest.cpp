@@ -257,6 +257,25 @@ TEST_F(Cascade, NewItemsLinedUpAmongThemselvesAreRecolouredButNotTheOnesCompleti
     EXPECT_FALSE(lm().onlyFalling);
 }
 
+TEST_F(Cascade, ACascadeLookingWhileARefillIsRecolouredStillSeesRestingLines) {
+    Level("MODE 0\nSIZE 5/4\nLIMIT 0/30\nCOLOR LIMIT 5\nSTARS 100000/200000/300000\n" + Row(5, "10") +
+              Row(5, "10") + Row(5, "10") + Row(5, "10"),
+          5, 4);
+    // New items in the top row; a resting line of 3s in the bottom row that another cascade,
+    // running meanwhile, has still to clear.
+    Place(". . . . .\n0 2 4 0 2\n4 0 2 4 1\n3 3 3 0 1\n");
+    for (int c = 0; c < 5; ++c)
+        Sq(c, 0)->GenItem(true);
+    Run("frames 1");
+    lm().StartRoutine(lm().RegenMatches(true));
+    for (int frame = 0; frame < 4; ++frame) {
+        EXPECT_FALSE(lm().onlyFalling) << "frame " << frame << ": the re-colouring's mode is its own";
+        EXPECT_EQ(lm().GetMatches(FindSeparating::NONE, 3).size(), 1u) << "frame " << frame << "\n"
+                                                                       << Board();
+        Run("frames 1");
+    }
+}
+
 TEST_F(Cascade, ThreePassesEarnAPraiseWordOneDoesNot) {
     struct Case {
         const char* board;
