@@ -135,7 +135,7 @@ std::string Describe(const std::set<Feature>& features) {
 
 TEST(LevelProgression, EachThingIsIntroducedOnItsOwnAndCombinedLater) {
     const std::map<int, LevelFileFields> levels = ShippedLevels();
-    ASSERT_GE(levels.size(), 50u);
+    ASSERT_GE(levels.size(), 100u);
     std::map<Feature, int> introducedAt;
     std::map<Feature, int> combinedAt;
     for (const auto& [number, fields] : levels) {
@@ -159,12 +159,15 @@ TEST(LevelProgression, EachThingIsIntroducedOnItsOwnAndCombinedLater) {
     }
 }
 
-// Shapes other than the rectangle recur through the set, not only on the level that shows them.
+// Shapes other than the rectangle recur through the set, not only on the level that shows them, and
+// full rectangles stay a third of the set at most.
 TEST(LevelProgression, ShapedBoardsRecur) {
-    int shaped = 0;
-    for (const auto& [number, fields] : ShippedLevels())
+    const std::map<int, LevelFileFields> levels = ShippedLevels();
+    std::size_t shaped = 0;
+    for (const auto& [number, fields] : levels)
         shaped += FeaturesOf(fields).count(Feature::Hole) ? 1 : 0;
-    EXPECT_GE(shaped, 10);
+    EXPECT_GE(shaped, 10u);
+    EXPECT_LE(3 * (levels.size() - shaped), levels.size()) << levels.size() - shaped << " full rectangles";
 }
 
 } // namespace
