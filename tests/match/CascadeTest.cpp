@@ -10,7 +10,19 @@
 namespace mb {
 namespace {
 
-class Cascade : public test::MatchFixture {};
+class Cascade : public test::MatchFixture {
+protected:
+    // A 5 x 4 board: new items just made in the top row, over the resting rows given.
+    void NewItemsOver(const std::string& restingRows) {
+        Level("MODE 0\nSIZE 5/4\nLIMIT 0/30\nCOLOR LIMIT 5\nSTARS 100000/200000/300000\n" + Row(5, "10") +
+                  Row(5, "10") + Row(5, "10") + Row(5, "10"),
+              5, 4);
+        Place(". . . . .\n" + restingRows);
+        for (int c = 0; c < 5; ++c)
+            Sq(c, 0)->GenItem(true);
+        Run("frames 1"); // their start-ups
+    }
+};
 
 TEST_F(Cascade, CrossingsMadeByTheSwapLeaveAPackageForTheItemOfTheCornerColour) {
     struct Case {
@@ -238,14 +250,8 @@ TEST_F(Cascade, IngredientsSpawnOnlyWhereAndAsMuchAsNeededAndLeaveAtTheBottom) {
 }
 
 TEST_F(Cascade, NewItemsLinedUpAmongThemselvesAreRecolouredButNotTheOnesCompletingALine) {
-    Level("MODE 0\nSIZE 5/4\nLIMIT 0/30\nCOLOR LIMIT 5\nSTARS 100000/200000/300000\n" + Row(5, "10") +
-              Row(5, "10") + Row(5, "10") + Row(5, "10"),
-          5, 4);
-    // The top row is empty; column 4 holds two resting items of colour 1.
-    Place(". . . . .\n0 2 3 4 2\n3 4 0 2 1\n4 0 2 3 1\n");
-    for (int c = 0; c < 5; ++c)
-        Sq(c, 0)->GenItem(true);
-    Run("frames 1"); // their start-ups
+    // Column 4 holds two resting items of colour 1.
+    NewItemsOver("0 2 3 4 2\n3 4 0 2 1\n4 0 2 3 1\n");
     for (int c = 0; c < 3; ++c)
         At(c, 0)->SetColor(4);
     At(4, 0)->SetColor(1);
@@ -258,15 +264,9 @@ TEST_F(Cascade, NewItemsLinedUpAmongThemselvesAreRecolouredButNotTheOnesCompleti
 }
 
 TEST_F(Cascade, ACascadeLookingWhileARefillIsRecolouredStillSeesRestingLines) {
-    Level("MODE 0\nSIZE 5/4\nLIMIT 0/30\nCOLOR LIMIT 5\nSTARS 100000/200000/300000\n" + Row(5, "10") +
-              Row(5, "10") + Row(5, "10") + Row(5, "10"),
-          5, 4);
-    // New items in the top row; a resting line of 3s in the bottom row that another cascade,
-    // running meanwhile, has still to clear.
-    Place(". . . . .\n0 2 4 0 2\n4 0 2 4 1\n3 3 3 0 1\n");
-    for (int c = 0; c < 5; ++c)
-        Sq(c, 0)->GenItem(true);
-    Run("frames 1");
+    // A resting line of 3s in the bottom row that another cascade, running meanwhile, has still
+    // to clear.
+    NewItemsOver("0 2 4 0 2\n4 0 2 4 1\n3 3 3 0 1\n");
     lm().StartRoutine(lm().RegenMatches(true));
     for (int frame = 0; frame < 4; ++frame) {
         EXPECT_FALSE(lm().onlyFalling) << "frame " << frame << ": the re-colouring's mode is its own";
