@@ -118,7 +118,11 @@
     keepBack();
   });
 
-  document.addEventListener('visibilitychange', function () {
+  // Listened to from the game's first frame on, after SDL's own listener (made with its window):
+  // listeners run in the order they were added, so SDL has queued the hidden event by the time
+  // this one runs the frame that lets the game see it. Added before, that frame came too early
+  // and the game, its frames stopped with the tab, did not pause until it was shown again.
+  function onVisibility() {
     // A hidden tab stops the game's frames but not its sound: the context is held until the
     // tab shows again (and resumed then only if a gesture had started it).
     if (document.hidden) {
@@ -128,9 +132,9 @@
     } else if (page.sound) {
       resumeSound();
     }
-    // SDL has queued the hidden event already; a frame now lets the game pause and store.
-    if (page.started && !page.quit) Module._moonbrook_frame();
-  });
+    // A frame now lets the game pause and store.
+    if (!page.quit) Module._moonbrook_frame();
+  }
 
   window.Module = {
     canvas: canvas,
@@ -159,6 +163,7 @@
         page.firstFrameMs = performance.now(); // since navigation began
         status.style.display = 'none';
         keepBack();
+        document.addEventListener('visibilitychange', onVisibility);
       }
     },
     moonbrookQuit: function () {
