@@ -99,13 +99,19 @@ void BM_RulesEverySwapInPlace(benchmark::State& state) {
 }
 BENCHMARK(BM_RulesEverySwapInPlace)->Unit(benchmark::kMicrosecond);
 
+// The playable board with no piece left from row `top` down.
+board::Board ClearedFrom(int top) {
+    board::Board b = Playable();
+    for (int r = top; r < 9; ++r)
+        for (int c = 0; c < 9; ++c)
+            b.at(c, r).hasPiece = false;
+    return b;
+}
+
 // The fall after the lower five rows were cleared: every piece comes down five cells, all twenty
 // sweeps run.
 void BM_RulesFall(benchmark::State& state) {
-    board::Board cleared = Playable();
-    for (int r = 4; r < 9; ++r)
-        for (int c = 0; c < 9; ++c)
-            cleared.at(c, r).hasPiece = false;
+    const board::Board cleared = ClearedFrom(4);
     std::size_t steps = 0;
     for (auto _ : state) {
         board::Board b = cleared;
@@ -138,10 +144,7 @@ BENCHMARK(BM_RulesSlideRound)->Unit(benchmark::kMicrosecond);
 
 // The refill of a board with no piece left: all 81 cells.
 void BM_RulesRefill(benchmark::State& state) {
-    board::Board b = Playable();
-    for (int r = 0; r < 9; ++r)
-        for (int c = 0; c < 9; ++c)
-            b.at(c, r).hasPiece = false;
+    const board::Board b = ClearedFrom(0);
     for (auto _ : state)
         benchmark::DoNotOptimize(match::RefillCells(b, true).size());
 }

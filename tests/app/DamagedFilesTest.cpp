@@ -449,33 +449,53 @@ void PrintTo(const SnapshotText& c, std::ostream* os) {
     *os << c.name;
 }
 
-class DamagedSnapshot : public GameFixture, public testing::WithParamInterface<SnapshotText> {};
+// A 9 x 9 level in play with its board saved as a snapshot; the items' colours then moved on by
+// one, so that a load that got through would show everywhere.
+class SnapshotFixture : public GameFixture {
+protected:
+    fs::path SaveSnapshot() {
+        WriteLevel(1, "SIZE 9/9\nLIMIT 0/20\nCOLOR LIMIT 5\nSTARS 100/200/300\n");
+        PlayLevel(1);
+        Run("settle\nkey Keypad2");
+        return LevelDebugger::FileOf(*engine);
+    }
+    std::vector<std::int32_t> MoveColoursOn() {
+        std::vector<std::int32_t> colours;
+        for (int i = 0; i < 81; ++i) {
+            Item* item = lm().GetSquare(i % 9, i / 9)->item.get();
+            EXPECT_NE(item, nullptr) << "cell " << i;
+            if (!item) return colours;
+            item->SetColor((item->color() + 1) % 5);
+            colours.push_back(item->color());
+        }
+        return colours;
+    }
+    // Loads the snapshot; what the log gained meanwhile.
+    std::vector<std::string> LoadSnapshot() {
+        const std::size_t logged = engine->log().All().size();
+        Run("key Keypad3\nframes 2");
+        return {engine->log().All().begin() + static_cast<std::ptrdiff_t>(logged), engine->log().All().end()};
+    }
+    void ExpectColours(const std::vector<std::int32_t>& colours) {
+        for (int i = 0; i < 81 && static_cast<std::size_t>(i) < colours.size(); ++i)
+            EXPECT_EQ(lm().GetSquare(i % 9, i / 9)->item->color(), colours[static_cast<std::size_t>(i)])
+                << "cell " << i;
+    }
+};
+
+class DamagedSnapshot : public SnapshotFixture, public testing::WithParamInterface<SnapshotText> {};
 
 TEST_P(DamagedSnapshot, GivesOneLineAndChangesNoColour) {
-    WriteLevel(1, "SIZE 9/9\nLIMIT 0/20\nCOLOR LIMIT 5\nSTARS 100/200/300\n");
-    PlayLevel(1);
-    Run("settle\nkey Keypad2");
-    const fs::path file = LevelDebugger::FileOf(*engine);
+    const fs::path file = SaveSnapshot();
     const std::string damaged = GetParam().make(ReadBytes(file));
     WriteBytes(file, damaged);
-    // Every colour moved on by one, so that a load that got through would show everywhere.
-    std::vector<std::int32_t> before;
-    for (int i = 0; i < 81; ++i) {
-        Item* item = lm().GetSquare(i % 9, i / 9)->item.get();
-        ASSERT_NE(item, nullptr) << "cell " << i;
-        item->SetColor((item->color() + 1) % 5);
-        before.push_back(item->color());
-    }
-    const std::size_t logged = engine->log().All().size();
+    const std::vector<std::int32_t> before = MoveColoursOn();
+    ASSERT_FALSE(HasFailure());
 
-    Run("key Keypad3\nframes 2");
-    const std::vector<std::string> log(engine->log().All().begin() + static_cast<std::ptrdiff_t>(logged),
-                                       engine->log().All().end());
+    const std::vector<std::string> log = LoadSnapshot();
     EXPECT_EQ(CountLines(log, "Board snapshot not loaded: " + file.string() + " is malformed"), 1)
         << Joined(log);
-    for (int i = 0; i < 81; ++i)
-        EXPECT_EQ(lm().GetSquare(i % 9, i / 9)->item->color(), before[static_cast<std::size_t>(i)])
-            << "cell " << i;
+    ExpectColours(before);
     EXPECT_EQ(lm().gameStatus(), GameState::Playing);
     EXPECT_EQ(ReadBytes(file), damaged) << "the developer's file is left as it was";
 }
@@ -487,13 +507,10 @@ INSTANTIATE_TEST_SUITE_P(Texts, DamagedSnapshot, testing::ValuesIn(kSnapshotText
 
 // A snapshot whose values are numbers but not colours of this level (5 colours: 0 to 4): one line,
 // and no item changes colour, not even the ones before the bad value.
-class SnapshotColours : public GameFixture, public testing::WithParamInterface<std::int32_t> {};
+class SnapshotColours : public SnapshotFixture, public testing::WithParamInterface<std::int32_t> {};
 
 TEST_P(SnapshotColours, OutsideTheLevelAreRefusedWithOneLine) {
-    WriteLevel(1, "SIZE 9/9\nLIMIT 0/20\nCOLOR LIMIT 5\nSTARS 100/200/300\n");
-    PlayLevel(1);
-    Run("settle\nkey Keypad2");
-    const fs::path file = LevelDebugger::FileOf(*engine);
+    const fs::path file = SaveSnapshot();
     std::string saved = ReadBytes(file);
     // The last cell of the second row gets the bad value.
     std::size_t at = 0;
@@ -501,23 +518,14 @@ TEST_P(SnapshotColours, OutsideTheLevelAreRefusedWithOneLine) {
         at = saved.find(' ', at) + 1;
     saved.replace(at, saved.find(' ', at) - at, std::to_string(GetParam()));
     WriteBytes(file, saved);
-    std::vector<std::int32_t> before;
-    for (int i = 0; i < 81; ++i) {
-        Item* item = lm().GetSquare(i % 9, i / 9)->item.get();
-        item->SetColor((item->color() + 1) % 5);
-        before.push_back(item->color());
-    }
-    const std::size_t logged = engine->log().All().size();
-    Run("key Keypad3\nframes 2");
-    const std::vector<std::string> log(engine->log().All().begin() + static_cast<std::ptrdiff_t>(logged),
-                                       engine->log().All().end());
+    const std::vector<std::int32_t> before = MoveColoursOn();
+    ASSERT_FALSE(HasFailure());
+    const std::vector<std::string> log = LoadSnapshot();
     EXPECT_EQ(CountLines(log, "Board snapshot not loaded: colour " + std::to_string(GetParam()) +
                                   " at cell 8 1 is not one of this level's colours 0 to 4"),
               1)
         << Joined(log);
-    for (int i = 0; i < 81; ++i)
-        EXPECT_EQ(lm().GetSquare(i % 9, i / 9)->item->color(), before[static_cast<std::size_t>(i)])
-            << "cell " << i;
+    ExpectColours(before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, SnapshotColours, testing::Values(5, 555, 1001, 2147483647));

@@ -13,11 +13,6 @@ class PopupStack : public test::MenusFixture {
 protected:
     static constexpr const char* kPlay =
         "frames 2\nselect 1\nframes 30\nui MenuPlay Play\nstate Playing 10\n";
-    std::string Popups() {
-        std::string dump = Dump();
-        auto at = dump.find("\"popups\":");
-        return dump.substr(at + 9, dump.find(']', at) - at - 8);
-    }
 };
 
 // A purchase that lacks gems opens the gem shop over the shop that asked for it, where it can be
@@ -40,7 +35,7 @@ TEST_F(PopupStack, TheGemShopOpensOnTopOfTheShopThatLacksGemsAndCanBeUsed) {
         Make(1);
         Run(std::string("pref set Lauched int 1\npref set Gems int 0\n") + c.toTheShop + "\n" + c.buy +
             "\nframes 30");
-        EXPECT_EQ(Popups(), std::string("[\"") + c.below + "\",\"GemsShop\"]");
+        EXPECT_EQ(Popups(), (Names{c.below, "GemsShop"}));
         Run("click CanvasGlobal/GemsShop/Image/Pack1/Buy\nframes 5");
         EXPECT_EQ(InitScript::Gems, 50);
         EXPECT_TRUE(Showing(c.below)) << "back at the shop that asked";
@@ -52,15 +47,15 @@ TEST_F(PopupStack, OneBackPressActsOnTheTopPopupOnly) {
     struct Case {
         const char* name;
         const char* open;
-        const char* after; // the popups left after one press
+        Names after; // the popups left after one press
         GameState state;
     };
     const Case cases[] = {
-        {"boost shop in play", "boost Bomb\nframes 30", "[]", GameState::Playing},
+        {"boost shop in play", "boost Bomb\nframes 30", Names{}, GameState::Playing},
         {"gem shop over the boost shop", "boost Bomb\nframes 30\nui BoostShop BuyGems\nframes 30",
-         "[\"BoostShop\"]", GameState::Playing},
+         Names{"BoostShop"}, GameState::Playing},
         {"pre-play popup under the gem shop", "frames 2\nselect 1\nframes 30\nui MenuPlay BuyGems\nframes 30",
-         "[\"MenuPlay\"]", GameState::Map},
+         Names{"MenuPlay"}, GameState::Map},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -79,9 +74,9 @@ TEST_F(PopupStack, TheRatingPromptKeepsTheMapFromThePlayerUntilAnswered) {
     StartOnMap();
     InitScript::Instance->ShowRate();
     Run("frames 30\nselect 1\nframes 30");
-    EXPECT_EQ(Popups(), "[\"Rate\"]") << "the marker under the backdrop opened its level";
+    EXPECT_EQ(Popups(), Names{"Rate"}) << "the marker under the backdrop opened its level";
     Run("ui Rate CloseMenu\nframes 2\nselect 1\nframes 30");
-    EXPECT_EQ(Popups(), "[\"MenuPlay\"]");
+    EXPECT_EQ(Popups(), Names{"MenuPlay"});
 }
 
 // The lives panel opens the life shop while lives are below the cap, and nothing when they are
@@ -91,14 +86,14 @@ TEST_F(PopupStack, TheLivesPanelAndTheGemBalanceOpenTheirShops) {
         const char* name;
         const char* before;
         const char* tap;
-        const char* opens;
+        Names opens;
     };
     const Case cases[] = {
         {"lives below the cap", "pref set Lifes int 3\nframes 2", "LevelsMap/MapHud/LifePanel",
-         "[\"LiveShop\"]"},
-        {"lives full", "pref set Lifes int 5\nframes 2", "LevelsMap/MapHud/LifePanel", "[]"},
-        {"gems on the map", "frames 2", "LevelsMap/MapButtons/GemBalance", "[\"GemsShop\"]"},
-        {"gems in play", kPlay, "Level/Canvas/GemBalance", "[\"GemsShop\"]"},
+         Names{"LiveShop"}},
+        {"lives full", "pref set Lifes int 5\nframes 2", "LevelsMap/MapHud/LifePanel", Names{}},
+        {"gems on the map", "frames 2", "LevelsMap/MapButtons/GemBalance", Names{"GemsShop"}},
+        {"gems in play", kPlay, "Level/Canvas/GemBalance", Names{"GemsShop"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
