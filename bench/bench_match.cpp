@@ -4,10 +4,10 @@
 // frames of a double colour-bomb sweep, and continuous play (swap, cascade, refill, swap …) as game
 // time simulated per second of CPU and as the time of its frames.
 #include "app/Driver.h"
-#include "board/AI.h"
-#include "board/Square.h"
+#include "flow/AI.h"
+#include "flow/Item.h"
 #include "flow/LevelManager.h"
-#include "match/Item.h"
+#include "flow/Square.h"
 #include "platform/Engine.h"
 #include "platform/Random.h"
 #include "platform/headless/HeadlessBackend.h"

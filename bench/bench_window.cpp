@@ -11,8 +11,8 @@
 #include "../tools/screens/DemoScene.h"
 
 #include "app/Driver.h"
-#include "board/Square.h"
 #include "flow/LevelManager.h"
+#include "flow/Square.h"
 #include "platform/Render.h"
 #include "platform/sdl/SdlWindowBackend.h"
 #include "scene/GameScene.h"

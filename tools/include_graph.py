@@ -5,7 +5,7 @@ between folders (each strongly connected set, with the files that make its arrow
 
 A folder is the first path part under src/ ("board", "platform"); with --depth 2 the folders one
 level further down stand apart ("platform/headless"). Only quoted includes of the project's own
-files count ("board/Square.h"); system headers and headers that are not found are left out.
+files count ("board/Board.h"); system headers and headers that are not found are left out.
 
 Usage: tools/include_graph.py [--src DIR] [--depth N] [--files] [--fail-on-cycle]
   --files          under each cycle, list the includes that tie it, file -> header

@@ -2,11 +2,11 @@
 
 #include "ads_audio/MusicBase.h"
 #include "ads_audio/SoundBase.h"
-#include "board/Square.h"
 #include "flow/AnimationManager.h"
 #include "flow/Counter_.h"
+#include "flow/Item.h"
 #include "flow/LevelManager.h"
-#include "match/Item.h"
+#include "flow/Square.h"
 #include "platform/Engine.h"
 #include "platform/Physics2D.h"
 #include "platform/Render.h"

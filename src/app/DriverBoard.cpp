@@ -2,12 +2,12 @@
 // the lines name, resting in their cells (docs/driver.md has the token grammar).
 #include "app/Driver.h"
 
-#include "board/AI.h"
 #include "board/Lesson.h"
-#include "board/Square.h"
+#include "flow/AI.h"
+#include "flow/Item.h"
 #include "flow/LevelManager.h"
-#include "match/Item.h"
-#include "match/PlaceItems.h"
+#include "flow/PlaceItems.h"
+#include "flow/Square.h"
 #include "platform/Engine.h"
 
 #include <sstream>

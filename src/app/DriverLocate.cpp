@@ -8,8 +8,8 @@
 // Prints one line of JSON in logical screen pixels, top left origin: {"x":360,"y":640}.
 #include "app/Driver.h"
 
-#include "board/Square.h"
 #include "flow/LevelManager.h"
+#include "flow/Square.h"
 #include "map/LevelsMap.h"
 #include "map/MapLevel.h"
 #include "platform/Engine.h"

@@ -1,8 +1,8 @@
 #include "flow/BoostIcon.h"
 
-#include "board/Square.h"
+#include "flow/Item.h"
 #include "flow/LevelManager.h"
-#include "match/Item.h"
+#include "flow/Square.h"
 #include "platform/Engine.h"
 #include "platform/Render.h"
 #include "platform/UI.h"

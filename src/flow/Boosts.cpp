@@ -1,9 +1,9 @@
 // Boosts in play: the active boost and its unit of stock, the pre-play boosts applied to a new
 // board, and the armed bomb and colour-change tools fired on a tapped item.
-#include "board/Square.h"
 #include "flow/BoostIcon.h"
+#include "flow/Item.h"
 #include "flow/LevelManager.h"
-#include "match/Item.h"
+#include "flow/Square.h"
 #include "platform/Engine.h"
 #include "platform/Render.h"
 #include "profile/BoostShop.h"

@@ -1,9 +1,9 @@
 // The game-state machine: entry actions, switching between map and level, preparing and
 // building a level.
 #include "board/LevelPlayability.h"
-#include "board/Square.h"
 #include "flow/BoostIcon.h"
 #include "flow/LevelManager.h"
+#include "flow/Square.h"
 #include "platform/Engine.h"
 #include "platform/Render.h"
 #include "platform/UI.h"

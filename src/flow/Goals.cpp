@@ -1,11 +1,11 @@
 // Goals and limits of the level being played: the goal display, counting destroyed pieces with
 // their flight to the goal panel, ingredients leaving at the bottom, the clock of timed levels
 // and the win/loss test.
-#include "board/Square.h"
 #include "flow/HudIcons.h"
+#include "flow/Item.h"
 #include "flow/LevelManager.h"
 #include "flow/ProgressBarScript.h"
-#include "match/Item.h"
+#include "flow/Square.h"
 #include "platform/Animation.h"
 #include "platform/Engine.h"
 #include "platform/Render.h"

@@ -1,8 +1,8 @@
 // The end of a play: what stops when a level is won, lost or left, so that nothing of one play
 // reaches the next; the pause menu's way back; and what a popup over the level holds still.
 #include "flow/AnimationManager.h"
+#include "flow/Item.h"
 #include "flow/LevelManager.h"
-#include "match/Item.h"
 #include "platform/Engine.h"
 #include "platform/Render.h"
 #include "profile/Store.h"

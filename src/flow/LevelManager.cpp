@@ -2,10 +2,10 @@
 #include "flow/LevelManager.h"
 
 #include "ads_audio/SoundBase.h"
-#include "board/Square.h"
 #include "flow/AnimationManager.h"
 #include "flow/BoostIcon.h"
-#include "match/Item.h"
+#include "flow/Item.h"
+#include "flow/Square.h"
 #include "platform/Animation.h"
 #include "platform/Engine.h"
 #include "platform/Physics2D.h"

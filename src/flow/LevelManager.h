@@ -1,12 +1,13 @@
 // The level controller: owns the board, the game state and the level being played. Declared
-// once; its operations are defined in the folders of the subsystems they belong to
-// (board/LevelLoading.cpp, board/BoardConstruction.cpp, board/Obstacles.cpp, flow/GameStates.cpp …).
+// once; its operations are defined in flow/, in files named after their concern
+// (flow/LevelLoading.cpp, flow/BoardConstruction.cpp, flow/Cascade.cpp, flow/GameStates.cpp …).
+// The rules it applies, at the moments its routines set, are the pure functions of board/ and match/.
 #pragma once
 
 #include "board/Board.h"
 #include "board/GameEnums.h"
 #include "board/LevelFile.h"
-#include "match/CountedItems.h"
+#include "flow/CountedItems.h"
 #include "platform/Behaviour.h"
 #include "platform/Math.h"
 #include "platform/Ref.h"
@@ -110,11 +111,11 @@ public:
     void OnApplicationPause(bool paused) override;
     void OnDestroy() override;
 
-    // --- level file (board/LevelLoading.cpp)
+    // --- level file (flow/LevelLoading.cpp)
     void LoadLevel();
     bool LoadDataFromLocal(std::int32_t level);
 
-    // --- grid (board/Grid.cpp)
+    // --- grid (flow/Grid.cpp)
     Square* GetSquare(int col, int row, bool safe = false) const;
     std::vector<Item*> GetRow(int row) const;
     std::vector<Item*> GetColumn(int col) const;
@@ -122,13 +123,14 @@ public:
     Vector2 GetPosition(const Item& item) const;
     Vector2 GetPosition(const Square& square) const;
 
-    // --- board construction (board/BoardConstruction.cpp)
+    // --- board construction (flow/BoardConstruction.cpp)
     void CreateObstacles(int col, int row, Square& square, SquareTypes type);
 
-    // --- obstacles (board/Obstacles.cpp): the growth step at the end of a cascade
+    // --- obstacles (flow/Obstacles.cpp): the growth step at the end of a cascade
     void GrowThrivingBlocks();
 
-    // --- match engine (match/*.cpp): refill, line search, destruction, cascade, reshuffle
+    // --- match engine (flow/Generation.cpp, Matching.cpp, Destruction.cpp, Cascade.cpp,
+    // Reshuffle.cpp): refill, line search, destruction, cascade, reshuffle
     void GenerateNewItems(bool falling = true);
     // The runs of the board, one group per run; the list is `newCombines`, renewed by every scan.
     const std::vector<std::vector<Ref<Item>>>& GetMatches(FindSeparating separating = FindSeparating::NONE,
@@ -239,7 +241,7 @@ public:
     // "LevelRefused"), and the game goes back to the map.
     void EndUnplayableLevel(const std::string& why);
 
-    // --- board snapshot, developer keys Keypad 2 / Keypad 3 (board/BoardSnapshot.cpp)
+    // --- board snapshot, developer keys Keypad 2 / Keypad 3 (flow/BoardSnapshot.cpp)
     void SaveItemsSnapshot();
     void LoadItemsSnapshot();
 
@@ -262,7 +264,7 @@ private:
 
     // level file
     bool ProcessGameDataFromString(const std::string& mapText);
-    // --- damaged level files (board/LevelLoading.cpp): one play reads its file at selection and
+    // --- damaged level files (flow/LevelLoading.cpp): one play reads its file at selection and
     // again at preparation, and a fault in it is logged once.
     void ReportLoadProblem(std::string line);
     std::string lastLoadProblem;

@@ -1,7 +1,7 @@
 // The pre-win sequence: the moves left (or eight items on a timed level) become striped items,
 // every special item left on the board is fired, the best result is stored, and the level is won.
+#include "flow/Item.h"
 #include "flow/LevelManager.h"
-#include "match/Item.h"
 #include "platform/Engine.h"
 #include "profile/InitScript.h"
 

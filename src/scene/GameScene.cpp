@@ -1,6 +1,6 @@
 #include "scene/GameScene.h"
 
-#include "board/GameFieldAnim.h"
+#include "flow/GameFieldAnim.h"
 #include "flow/LevelManager.h"
 #include "platform/Animation.h"
 #include "platform/Engine.h"

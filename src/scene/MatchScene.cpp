@@ -11,10 +11,10 @@
 // animation ends, a quarter of a second later.
 #include "scene/MatchScene.h"
 
-#include "board/AI.h"
+#include "flow/AI.h"
+#include "flow/Effects.h"
+#include "flow/Item.h"
 #include "flow/LevelManager.h"
-#include "match/Effects.h"
-#include "match/Item.h"
 #include "platform/Animation.h"
 #include "platform/Engine.h"
 #include "platform/Physics2D.h"

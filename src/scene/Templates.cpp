@@ -1,7 +1,7 @@
 // Object templates: the cell, the item, block layers and obstacles, and effects, each under its
 // resource path or held by the level controller.
-#include "board/Square.h"
-#include "match/Item.h"
+#include "flow/Item.h"
+#include "flow/Square.h"
 #include "platform/Animation.h"
 #include "platform/Engine.h"
 #include "platform/Physics2D.h"

@@ -4,8 +4,8 @@
 #include "support/GameFixture.h"
 
 #include "board/LevelDebugger.h"
-#include "board/Square.h"
-#include "match/Item.h"
+#include "flow/Item.h"
+#include "flow/Square.h"
 #include "platform/Settings.h"
 #include "profile/InitScript.h"
 

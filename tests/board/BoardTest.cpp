@@ -1,7 +1,7 @@
 // The level spine on the real scene: a level file becomes a built board and play begins.
 #include "support/GameFixture.h"
 
-#include "board/Square.h"
+#include "flow/Square.h"
 #include "platform/Animation.h"
 #include "platform/Render.h"
 

@@ -1,7 +1,7 @@
 // Hits on obstacles: what breaks, in which order, what it scores, and how thriving blocks grow.
 #include "support/GameFixture.h"
 
-#include "board/Square.h"
+#include "flow/Square.h"
 #include "platform/Physics2D.h"
 #include "platform/Render.h"
 

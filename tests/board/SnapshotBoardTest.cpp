@@ -3,8 +3,8 @@
 #include "support/GameFixture.h"
 
 #include "board/LevelDebugger.h"
-#include "board/Square.h"
-#include "match/Item.h"
+#include "flow/Item.h"
+#include "flow/Square.h"
 
 #include <fstream>
 #include <sstream>

@@ -4,10 +4,10 @@
 
 #include "support/GameFixture.h"
 
-#include "board/Square.h"
 #include "flow/BoostIcon.h"
+#include "flow/Item.h"
 #include "flow/LevelManager.h"
-#include "match/Item.h"
+#include "flow/Square.h"
 #include "platform/UI.h"
 #include "profile/InitScript.h"
 

@@ -2,8 +2,8 @@
 // not fit its board.
 #include "support/GameFixture.h"
 
+#include "flow/Item.h"
 #include "flow/LessonGuide.h"
-#include "match/Item.h"
 #include "platform/UI.h"
 
 #include <filesystem>

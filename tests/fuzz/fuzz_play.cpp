@@ -3,9 +3,9 @@
 // frame budget, so no level can run long; the invariants of a resting board are checked at the end.
 #include "app/Driver.h"
 #include "board/LevelFile.h"
-#include "board/Square.h"
+#include "flow/Item.h"
 #include "flow/LevelManager.h"
-#include "match/Item.h"
+#include "flow/Square.h"
 #include "platform/Engine.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "scene/GameScene.h"

@@ -4,11 +4,11 @@
 // swap compute on their squares.
 #include "support/GameFixture.h"
 
-#include "board/AI.h"
 #include "board/Hint.h"
-#include "board/Square.h"
-#include "match/GameBoard.h"
-#include "match/Item.h"
+#include "flow/AI.h"
+#include "flow/GameBoard.h"
+#include "flow/Item.h"
+#include "flow/Square.h"
 #include "match/Runs.h"
 #include "match/SwapRule.h"
 #include "platform/Random.h"

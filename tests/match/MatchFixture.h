@@ -7,10 +7,10 @@
 
 #include "support/GameFixture.h"
 
-#include "board/AI.h"
-#include "board/Square.h"
-#include "match/GameBoard.h"
-#include "match/Item.h"
+#include "flow/AI.h"
+#include "flow/GameBoard.h"
+#include "flow/Item.h"
+#include "flow/Square.h"
 #include "match/SwapRule.h"
 #include "platform/Animation.h"
 

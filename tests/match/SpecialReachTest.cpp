@@ -4,7 +4,7 @@
 // cascade follows a special fired by hand), so only the effect itself removes pieces.
 #include "match/MatchFixture.h"
 
-#include "match/GameBoard.h"
+#include "flow/GameBoard.h"
 #include "match/SpecialReach.h"
 
 namespace mb {

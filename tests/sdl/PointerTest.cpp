@@ -3,8 +3,8 @@
 // popup, a drag from one item onto its neighbour swaps them. Skipped where Xvfb or xdotool is
 // missing.
 #include "app/Driver.h"
-#include "board/Square.h"
 #include "flow/LevelManager.h"
+#include "flow/Square.h"
 #include "map/LevelsMap.h"
 #include "map/MapCamera.h"
 #include "map/MapLevel.h"

@@ -3,8 +3,8 @@
 // leave a sound board; the bot's games end this way now and then.
 #include "support/GameFixture.h"
 
-#include "board/Square.h"
-#include "match/Item.h"
+#include "flow/Item.h"
+#include "flow/Square.h"
 
 namespace mb::test {
 namespace {

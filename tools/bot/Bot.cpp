@@ -1,9 +1,9 @@
 #include "Bot.h"
 
 #include "app/Driver.h"
-#include "board/Square.h"
+#include "flow/Item.h"
 #include "flow/LevelManager.h"
-#include "match/Item.h"
+#include "flow/Square.h"
 #include "platform/Engine.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "profile/InitScript.h"

@@ -1,9 +1,9 @@
 // Filling a new board, the reshuffle of a board without a possible move, and the re-colouring that
 // keeps new items from arriving already lined up.
-#include "board/Square.h"
+#include "flow/GameBoard.h"
+#include "flow/Item.h"
 #include "flow/LevelManager.h"
-#include "match/GameBoard.h"
-#include "match/Item.h"
+#include "flow/Square.h"
 #include "match/Recolour.h"
 #include "platform/Engine.h"
 

@@ -1,9 +1,9 @@
 // Building the board of a level from its cell records: chequered cells, holes, block layers,
 // obstacles, the outline along the playable area, and the field's entry animation.
-#include "board/GameFieldAnim.h"
-#include "board/Square.h"
+#include "flow/GameFieldAnim.h"
+#include "flow/Item.h"
 #include "flow/LevelManager.h"
-#include "match/Item.h"
+#include "flow/Square.h"
 #include "platform/Animation.h"
 #include "platform/Engine.h"
 #include "platform/UI.h"

@@ -1,9 +1,9 @@
-#include "match/PlaceItems.h"
+#include "flow/PlaceItems.h"
 
 #include "board/Board.h"
-#include "board/Square.h"
+#include "flow/Item.h"
 #include "flow/LevelManager.h"
-#include "match/Item.h"
+#include "flow/Square.h"
 #include "platform/Engine.h"
 
 namespace mb {

@@ -1,9 +1,9 @@
 // The developer keys of the board snapshot: Keypad 2 saves the items' colours, Keypad 3 puts
 // them back onto the items now on the board (their kinds are left as they are).
 #include "board/LevelDebugger.h"
-#include "board/Square.h"
+#include "flow/Item.h"
 #include "flow/LevelManager.h"
-#include "match/Item.h"
+#include "flow/Square.h"
 #include "platform/Engine.h"
 
 namespace mb {

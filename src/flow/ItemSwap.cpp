@@ -1,10 +1,10 @@
 // The swap: the dragged item picks its partner from the drag, the two change places in 0.2 s, the
 // lines they make decide whether the move stands, and special-with-special combinations fire.
-#include "board/Square.h"
 #include "flow/BoostIcon.h"
+#include "flow/GameBoard.h"
+#include "flow/Item.h"
 #include "flow/LevelManager.h"
-#include "match/GameBoard.h"
-#include "match/Item.h"
+#include "flow/Square.h"
 #include "match/SwapRule.h"
 #include "platform/Engine.h"
 #include "platform/Render.h"

@@ -1,6 +1,6 @@
 // Item selections for the pre-win sequence, the colour bomb fired in it, and the boosts.
+#include "flow/Item.h"
 #include "flow/LevelManager.h"
-#include "match/Item.h"
 #include "platform/Engine.h"
 
 #include <algorithm>

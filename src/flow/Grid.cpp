@@ -1,7 +1,7 @@
 // Access to the cells of the board: clamped or checked lookups, rows, columns and items.
-#include "board/Square.h"
+#include "flow/Item.h"
 #include "flow/LevelManager.h"
-#include "match/Item.h"
+#include "flow/Square.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // New items: one in a square, and the refill of every empty square that may receive one.
-#include "board/Square.h"
+#include "flow/GameBoard.h"
+#include "flow/Item.h"
 #include "flow/LevelManager.h"
-#include "match/GameBoard.h"
-#include "match/Item.h"
+#include "flow/Square.h"
 #include "match/Refill.h"
 #include "platform/Engine.h"
 

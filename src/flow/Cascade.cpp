@@ -1,11 +1,11 @@
 // The cascade: the resolve loop after every accepted move and every board-changing effect, the
 // logical fall of the grid, the diagonal slide, and each item's fall into its square.
-#include "board/AI.h"
-#include "board/Square.h"
+#include "flow/AI.h"
+#include "flow/GameBoard.h"
+#include "flow/Item.h"
 #include "flow/LevelManager.h"
+#include "flow/Square.h"
 #include "match/Fall.h"
-#include "match/GameBoard.h"
-#include "match/Item.h"
 #include "platform/Animation.h"
 #include "platform/Engine.h"
 

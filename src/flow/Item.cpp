@@ -1,11 +1,11 @@
 // An item's start-up, its colour and kind, the kind change, the idle pulse and the per-frame
 // check.
-#include "match/Item.h"
+#include "flow/Item.h"
 
-#include "board/Square.h"
+#include "flow/CountedItems.h"
+#include "flow/GameBoard.h"
 #include "flow/LevelManager.h"
-#include "match/CountedItems.h"
-#include "match/GameBoard.h"
+#include "flow/Square.h"
 #include "match/Refill.h"
 #include "platform/Animation.h"
 #include "platform/Engine.h"

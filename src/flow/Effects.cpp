@@ -1,7 +1,7 @@
-#include "match/Effects.h"
+#include "flow/Effects.h"
 
+#include "flow/Item.h"
 #include "flow/LevelManager.h"
-#include "match/Item.h"
 #include "platform/Animation.h"
 #include "platform/Engine.h"
 #include "platform/Render.h"

@@ -1,11 +1,11 @@
 // Every removal of an item: the item leaves its square at once, then its removal routine plays the
 // effects, scores, reports to the goals, hits the cell, fires the item's special effect, leaves an
 // earned special behind and removes the object. Also the board-wide effects of colour bombs.
-#include "board/Square.h"
+#include "flow/Effects.h"
+#include "flow/GameBoard.h"
+#include "flow/Item.h"
 #include "flow/LevelManager.h"
-#include "match/Effects.h"
-#include "match/GameBoard.h"
-#include "match/Item.h"
+#include "flow/Square.h"
 #include "match/SpecialReach.h"
 #include "platform/Animation.h"
 #include "platform/Engine.h"

@@ -1,10 +1,10 @@
 // Line detection: the flood along one axis, the search around one square (vertical first), the
 // scan of the whole board (the rule functions' on the board value), the crossing test for
 // packages, and the entry points of the cascade.
-#include "board/Square.h"
+#include "flow/GameBoard.h"
+#include "flow/Item.h"
 #include "flow/LevelManager.h"
-#include "match/GameBoard.h"
-#include "match/Item.h"
+#include "flow/Square.h"
 #include "match/ItemRun.h"
 #include "match/Runs.h"
 #include "platform/Engine.h"

@@ -1,8 +1,8 @@
-#include "match/GameBoard.h"
+#include "flow/GameBoard.h"
 
-#include "board/Square.h"
+#include "flow/Item.h"
 #include "flow/LevelManager.h"
-#include "match/Item.h"
+#include "flow/Square.h"
 
 #include <algorithm>
 

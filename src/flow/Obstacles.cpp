@@ -1,8 +1,8 @@
 // Hits on obstacles, their spreading to touching solid and thriving blocks, and the growth of
 // thriving blocks at the end of a cascade.
-#include "board/Square.h"
+#include "flow/Item.h"
 #include "flow/LevelManager.h"
-#include "match/Item.h"
+#include "flow/Square.h"
 #include "platform/Animation.h"
 #include "platform/Engine.h"
 #include "platform/Physics2D.h"

@@ -1,10 +1,10 @@
-#include "board/AI.h"
+#include "flow/AI.h"
 
 #include "board/Hint.h"
-#include "board/Square.h"
+#include "flow/GameBoard.h"
+#include "flow/Item.h"
 #include "flow/LevelManager.h"
-#include "match/GameBoard.h"
-#include "match/Item.h"
+#include "flow/Square.h"
 #include "platform/Animation.h"
 #include "platform/Engine.h"
 
