@@ -64,7 +64,8 @@ void LevelManager::gameStatus(GameState value) {
         OnPlayingEntered();
         break;
     case GameState::GameOver:
-        EndLevelSequences();
+        // Lost or quit from the pause menu: the move or the reshuffle under way stops with the play.
+        LeaveLevel();
         RecordResult(engine(), currentLevel, false, 0, Score, moveID);
         ShowAdsOnLevelEnd();
         ShowPopup("MenuFailed");

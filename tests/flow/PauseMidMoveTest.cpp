@@ -147,5 +147,33 @@ TEST_F(PauseMidMove, WhatShowsHoldsTheGameAndTheBoardComesBackWhole) {
         }
 }
 
+// Quitting from the pause menu leaves the level: the failed popup shows over the board as it was
+// left, and nothing of the move or the reshuffle under way goes on behind it.
+TEST_F(PauseMidMove, QuittingLeavesTheBoardAsItWasBehindTheFailedPopup) {
+    struct Moment {
+        const char* name;
+        const char* board;
+        const char* toIt; // from the still board to the moment the menu is asked for
+    };
+    const Moment moments[] = {
+        {"the cascade", kOneMove, "swap 0 0 0 1\nframes 20\nkey Escape\n"},
+        {"a reshuffle starting", kNoMove, "key Escape\nframes 3\nkey Space\n"},
+    };
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(m.name);
+        Start(1);
+        Run(m.board);
+        Run(std::string(m.toIt) + "frames 30\nui MenuPause BackToMap\nframes 2\n");
+        ASSERT_EQ(lm().gameStatus(), GameState::GameOver);
+        const auto left = Board();
+        const int score = lm().Score;
+        Run("frames 240");
+        EXPECT_TRUE(Board() == left) << "the board changed behind the failed popup";
+        EXPECT_EQ(lm().Score, score);
+        EXPECT_EQ(lm().gameStatus(), GameState::GameOver);
+        EXPECT_TRUE(Showing("MenuFailed"));
+    }
+}
+
 } // namespace
 } // namespace mb
