@@ -5,7 +5,7 @@ seamlessly in any order; decorations stay clear of those bands.
 """
 import math
 
-from svgkit import Svg, Rng, chaikin, circle_pts, mix, pts_path, star_pts, transform
+from svgkit import Svg, Rng, chaikin, circle_pts, merge_shapes, mix, pts_path, star_pts, transform
 
 W, H = 720, 1280
 EDGE = "#336a5c"
@@ -162,6 +162,7 @@ def map_bg_svg(i):
             s.circle(x, y, rng.uni(1.5, 3), fill="#e8f0ff", opacity=0.7)
         for x, y in scatter(rng, 5, 160):
             rock(s, x, y, rng.uni(14, 22), "#7a88b0")
+    s.body = merge_shapes(s.body)  # a background is drawn whole at start-up: keep its passes few
     return s.text()
 
 

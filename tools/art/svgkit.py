@@ -5,6 +5,7 @@ groups with transforms, linear and radial gradients, opacity and strokes. There 
 nanosvg, so shapes that must stay inside a silhouette are cut geometrically (clip_polygon).
 """
 import math
+import re
 
 
 def num(v):
@@ -140,6 +141,104 @@ class Svg:
         d = "<defs>" + "".join(self.defs) + "</defs>" if self.defs else ""
         return (f'<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 {num(self.w)} {num(self.h)}" '
                 f'width="{num(self.w)}" height="{num(self.h)}">' + d + "".join(self.body) + "</svg>\n")
+
+
+# ---------------------------------------------------------------- fewer shapes
+
+# Attributes that place a shape; every other attribute is its paint.
+_PLACE = {"cx", "cy", "r", "rx", "ry", "d"}
+_NUM = r"-?[0-9]*\.?[0-9]+(?:e-?[0-9]+)?"
+
+
+def _shape(text):
+    """(tag, attributes) of one flat element written by Svg.el, or None for anything else."""
+    m = re.fullmatch(r"<(circle|ellipse|path) ((?:[a-z-]+=\"[^\"]*\" ?)*)/>", text)
+    if not m:
+        return None
+    return m.group(1), dict(re.findall(r'([a-z-]+)="([^"]*)"', m.group(2)))
+
+
+def _ring_d(cx, cy, rx, ry):
+    """An ellipse as the four curves SDL_image makes of one, always turning the same way, so
+    overlapping rings add up and each looks as it did on its own."""
+    k = 0.5522847493
+    n = lambda v: f"{v:.2f}".rstrip("0").rstrip(".")  # noqa: E731
+
+    def c(*xy):
+        return "C" + " ".join(n(v) for v in xy)
+    return (f"M{n(cx + rx)} {n(cy)}" + c(cx + rx, cy + ry * k, cx + rx * k, cy + ry, cx, cy + ry)
+            + c(cx - rx * k, cy + ry, cx - rx, cy + ry * k, cx - rx, cy)
+            + c(cx - rx, cy - ry * k, cx - rx * k, cy - ry, cx, cy - ry)
+            + c(cx + rx * k, cy - ry, cx + rx, cy - ry * k, cx + rx, cy) + "Z")
+
+
+def _outline(tag, a):
+    """The shape as path data and its box (stroke and a pixel of edge smoothing included)."""
+    pad = float(a.get("stroke-width", 0)) / 2 + 1.5 if a.get("stroke", "none") != "none" else 1.5
+    if tag == "path":
+        if re.search(r"[^MLQCZ0-9 .-]", a["d"]):
+            return None  # relative steps or arcs: no cheap box
+        xs = [float(v) for v in re.findall(_NUM, a["d"])]
+        pts = list(zip(xs[0::2], xs[1::2]))
+        if not pts:
+            return None
+        x0, x1 = min(p[0] for p in pts), max(p[0] for p in pts)
+        y0, y1 = min(p[1] for p in pts), max(p[1] for p in pts)
+        return a["d"], (x0 - pad, y0 - pad, x1 + pad, y1 + pad)
+    cx, cy = float(a["cx"]), float(a["cy"])
+    rx = float(a["r"]) if tag == "circle" else float(a["rx"])
+    ry = float(a["r"]) if tag == "circle" else float(a["ry"])
+    return _ring_d(cx, cy, rx, ry), (cx - rx - pad, cy - ry - pad, cx + rx + pad, cy + ry + pad)
+
+
+def _meets(b, c):
+    return b[0] < c[2] and c[0] < b[2] and b[1] < c[3] and c[1] < b[3]
+
+
+def merge_shapes(body):
+    """Joins shapes of the same paint into one path each, where that draws the same picture.
+
+    SDL_image's rasteriser passes over every row of the picture once per shape, so a background
+    of hundreds of small dots costs hundreds of full passes. A shape moves down to an earlier one
+    of the same paint only if nothing drawn between them touches it; shapes of one path may
+    overlap only when their union is what the separate shapes drew: an opaque fill of circles or
+    ellipses (all turning the same way) with no stroke. Everything else in the path keeps clear
+    of the rest of it.
+    """
+    slots = []  # [paint key or None, [path data], [boxes], may overlap, original text]
+    for text in body:
+        sh = _shape(text)
+        out = _outline(*sh) if sh else None
+        if out is None:
+            slots.append([None, [], [(-1e9, -1e9, 1e9, 1e9)], False, text])
+            continue
+        tag, a = sh
+        d, box = out
+        paint = tuple(sorted((k, v) for k, v in a.items() if k not in _PLACE and k != "transform"))
+        if "transform" in a:
+            slots.append([None, [], [(-1e9, -1e9, 1e9, 1e9)], False, text])
+            continue
+        solid = (tag != "path" and a.get("stroke", "none") == "none" and a.get("fill", "#000")[:1] == "#"
+                 and all(k not in a for k in ("opacity", "fill-opacity")))
+        joined = False
+        for slot in reversed(slots):
+            if slot[0] == paint and slot[3] == solid and (solid or not any(_meets(box, b) for b in slot[2])):
+                slot[1].append(d)
+                slot[2].append(box)
+                joined = True
+                break
+            if any(_meets(box, b) for b in slot[2]):
+                break
+        if not joined:
+            slots.append([paint, [d], [box], solid, text])
+    out = []
+    for paint, ds, _, _, text in slots:
+        if paint is None or len(ds) == 1:
+            out.append(text)
+        else:
+            attrs = " ".join(f'{k}="{v}"' for k, v in paint)
+            out.append(f'<path d="{"".join(ds)}" {attrs}/>')
+    return out
 
 
 # ---------------------------------------------------------------- geometry
