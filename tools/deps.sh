@@ -5,7 +5,7 @@
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core
-          xvfb xauth xdotool clang libclang-rt-dev)
+          xvfb xauth xdotool clang libclang-rt-dev python3)
 if [ "${1:-}" = web ]; then
   packages+=(emscripten dpkg-dev libfreetype-dev fontconfig chromium nodejs)
   # npm comes with some builds of node; Debian's own is asked for only when there is none.

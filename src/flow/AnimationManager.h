@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/Behaviour.h"
+#include "profile/BoostShop.h"
 #include "shared/Vocabulary.h"
 
 #include <string>
@@ -13,7 +14,7 @@ namespace mb {
 
 class Engine;
 
-class AnimationManager : public Behaviour {
+class AnimationManager : public Behaviour, public BoostBuyer {
 public:
     // Play the opening swish when the popup is shown.
     bool PlayOnEnable = true;
@@ -44,7 +45,7 @@ public:
     void Buy(Object& pack);
     void BuyLifeShop();
     void BuyLife(Object& button);
-    void BuyBoost(BoostType boostType, int price, int count);
+    void BuyBoost(BoostType boostType, int price, int count) override;
     void BuyFailed(Object& button);
     void GoOnFailed();
     void GiveUp();

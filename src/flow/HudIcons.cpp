@@ -57,11 +57,6 @@ Routine MapTargetIcon::ReadLevel() {
     if (index < 4) SetPicture(gameObject(), targetSprite[index]);
 }
 
-void RewardIcon::SetIconSprite(int i) {
-    if (icon && i >= 0 && static_cast<std::size_t>(i) < sprites.size())
-        icon->sprite = sprites[static_cast<std::size_t>(i)];
-}
-
 void TargetHolder::Start() {
     keptAcrossSceneLoads = true;
 }

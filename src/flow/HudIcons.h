@@ -1,5 +1,5 @@
-// Small head-up pictures: the moves/time caption, the goal icon on a map marker, the picture of
-// the reward popup, and the holder of the goal kept across scene loads.
+// Small head-up pictures: the moves/time caption, the goal icon on a map marker, and the holder
+// of the goal kept across scene loads (the reward popup's picture is profile/RewardIcon.h).
 #pragma once
 
 #include "board/GameEnums.h"
@@ -7,11 +7,8 @@
 #include "platform/Render.h"
 
 #include <array>
-#include <vector>
 
 namespace mb {
-
-class Image;
 
 // The caption beside the moves/time counter.
 class MovesLabel : public Behaviour {
@@ -33,14 +30,6 @@ public:
 
 private:
     Routine ReadLevel();
-};
-
-// The picture of the reward popup: 0 gems, 1 lives.
-class RewardIcon : public Behaviour {
-public:
-    std::vector<Sprite> sprites;
-    Image* icon = nullptr;
-    void SetIconSprite(int i);
 };
 
 class TargetHolder : public Behaviour {

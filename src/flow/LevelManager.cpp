@@ -10,6 +10,7 @@
 #include "platform/Engine.h"
 #include "platform/Physics2D.h"
 #include "platform/Render.h"
+#include "profile/InitScript.h"
 
 namespace mb {
 
@@ -26,6 +27,7 @@ void LevelManager::Awake() {
 
 void LevelManager::Start() {
     THIS = this;
+    InitScript::loadChosenLevel = [this] { LoadLevel(); };
     Instance = this;
     gameStatus(GameState::Map);
     if (auto expl = engine().resources().LoadTemplate("Prefabs/Effects/ItemExpl"))
@@ -38,7 +40,10 @@ void LevelManager::Start() {
 }
 
 void LevelManager::OnDestroy() {
-    if (THIS == this) THIS = nullptr;
+    if (THIS == this) {
+        THIS = nullptr;
+        InitScript::loadChosenLevel = nullptr;
+    }
     if (Instance == this) Instance = nullptr;
 }
 

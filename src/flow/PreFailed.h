@@ -5,6 +5,7 @@
 
 #include "platform/Behaviour.h"
 #include "platform/Render.h"
+#include "profile/InitScript.h"
 
 #include <array>
 #include <string>
@@ -13,7 +14,7 @@ namespace mb {
 
 class LevelManager;
 
-class PreFailed : public Behaviour {
+class PreFailed : public Behaviour, public ContinueOffer {
 public:
     // The buy button's picture: moves levels first, timed levels second.
     std::array<Sprite, 2> buySprites;
@@ -24,7 +25,7 @@ public:
     // gem shop when the gems do not reach it.
     void BuyFailed(Object& button);
     // Adds the extra moves or seconds and plays on.
-    void GoOnFailed();
+    void GoOnFailed() override;
     // Lets the banner run on to its end (where the level is lost).
     void GiveUp();
     // Event of the banner (through the popup's controller): it stops here until the player decides.

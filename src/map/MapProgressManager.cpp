@@ -2,7 +2,7 @@
 
 #include "map/LevelsMap.h"
 #include "platform/Engine.h"
-#include "profile/InitScript.h"
+#include "shared/StoredKeys.h"
 
 #include <stdexcept>
 
@@ -15,7 +15,7 @@ SettingsStore* SettingsMapProgressManager::Store() const {
 }
 
 std::string SettingsMapProgressManager::GetLevelKey(int number) {
-    return InitScript::GetLevelKey(number);
+    return LevelStarsKey(number);
 }
 
 int SettingsMapProgressManager::LoadLevelStarsCount(int level) {

@@ -1,6 +1,5 @@
 #include "profile/BoostShop.h"
 
-#include "flow/AnimationManager.h"
 #include "platform/Engine.h"
 #include "platform/UI.h"
 #include "profile/ShopText.h"
@@ -46,7 +45,7 @@ void BoostShop::BuyBoost(Object& button) {
         engine().log().Write("Boost shop: the offer " + button.name + " has no decimal count and price");
         return;
     }
-    if (auto* menu = gameObject().GetComponent<AnimationManager>()) menu->BuyBoost(boostType, *price, *count);
+    if (auto* menu = gameObject().GetComponent<BoostBuyer>()) menu->BuyBoost(boostType, *price, *count);
 }
 
 } // namespace mb

@@ -21,6 +21,14 @@ struct BoostProduct {
     std::vector<int> GemPrices;
 };
 
+// What completes a purchase from the shop: the popup's controller on the shop's object (the level
+// flow's AnimationManager) pays the gems and stocks the boost, or opens the gem shop.
+class BoostBuyer {
+public:
+    virtual ~BoostBuyer() = default;
+    virtual void BuyBoost(BoostType boostType, int price, int count) = 0;
+};
+
 class BoostShop : public Behaviour {
 public:
     Image* icon = nullptr;

@@ -1,19 +1,19 @@
 #include "profile/InitScript.h"
 
 #include "ads_audio/SoundBase.h"
-#include "flow/LevelManager.h"
 #include "map/LevelsMap.h"
 #include "platform/Audio.h"
 #include "platform/Engine.h"
 #include "profile/StoredProfile.h"
+#include "shared/StoredKeys.h"
 
 #include <climits>
 #include <cstdint>
-#include <cstdio>
 
 namespace mb {
 
 InitScript* InitScript::Instance = nullptr;
+std::function<void()> InitScript::loadChosenLevel;
 int InitScript::openLevel = 0;
 float InitScript::RestLifeTimer = 0;
 std::string InitScript::DateOfExit;
@@ -208,13 +208,11 @@ int InitScript::BoostStock(BoostType boostType) const {
 }
 
 std::string InitScript::GetLevelKey(int number) {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "Level.%03d.StarsCount", number);
-    return buf;
+    return LevelStarsKey(number);
 }
 
 std::string InitScript::ScoreKey(int number) {
-    return "Score" + std::to_string(number);
+    return LevelScoreKey(number);
 }
 
 void InitScript::SaveLevelStarsCount(int level, int starsCount) {
@@ -234,7 +232,7 @@ void InitScript::OnLevelClicked(const LevelReachedEventArgs& args) {
 void InitScript::ChooseLevel(int number) {
     engine().settings().SetInt("OpenLevel", number);
     engine().settings().Flush();
-    if (LevelManager::THIS) LevelManager::THIS->LoadLevel();
+    if (loadChosenLevel) loadChosenLevel();
     openLevel = number;
     if (Object* global = engine().FindRoot("CanvasGlobal"))
         if (Object* p = global->Find("MenuPlay")) p->SetActive(true);

@@ -1,19 +1,19 @@
 // The player's profile: lives, gems, boost stock, stars per level and the sound and music
 // switches, kept in the stored settings and written the moment they change. It also receives the
-// level chosen on the map and carries the ad and rating operations (ads_audio/InitScriptAds.cpp).
+// level chosen on the map and carries the ad and rating operations (profile/InitScriptAds.cpp).
 #pragma once
 
 #include "platform/Behaviour.h"
 #include "shared/Vocabulary.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace mb {
 
 class Engine;
-class LevelManager;
 struct LevelReachedEventArgs;
 
 // One ad rule: the state on whose entry it applies, the ad it names and its interval in levels.
@@ -24,10 +24,21 @@ struct AdEvents {
     int everyLevel = 0;
 };
 
+// The continue offer a rewarded "go on" video continues (the level flow's PreFailed popup).
+class ContinueOffer {
+public:
+    virtual ~ContinueOffer() = default;
+    // Adds the extra moves or seconds and plays on.
+    virtual void GoOnFailed() = 0;
+};
+
 class InitScript : public Behaviour {
 public:
     // --- class-wide state
     static InitScript* Instance;
+    // Loads the level just chosen into the level controller: the controller sets it while it
+    // lives (the level flow stands above the profile, which does not know it).
+    static std::function<void()> loadChosenLevel;
     static int openLevel;
     static float RestLifeTimer;
     static std::string DateOfExit;
@@ -87,7 +98,7 @@ public:
     // The life refill period in seconds, from the three parts above.
     float RefillPeriod() const;
 
-    // --- ads and rating (ads_audio/InitScriptAds.cpp)
+    // --- ads and rating (profile/InitScriptAds.cpp)
     void CheckAdsEvents(GameState state);
     void ShowAds(bool chartboost);
     void ShowVideo();

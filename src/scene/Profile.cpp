@@ -11,6 +11,7 @@
 #include "profile/InitScript.h"
 #include "profile/LIFESAddCounter.h"
 #include "profile/Offlineleadboard.h"
+#include "profile/RewardIcon.h"
 #include "scene/GameScene.h"
 
 namespace mb::scene {

@@ -5,6 +5,7 @@
 #include "flow/Counter_.h"
 #include "flow/HudIcons.h"
 #include "platform/Render.h"
+#include "profile/RewardIcon.h"
 
 namespace mb {
 namespace {

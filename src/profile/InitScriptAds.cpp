@@ -1,11 +1,9 @@
 // The profile's ad and rating operations: an interstitial at every level end, the per-state ad
 // rules (data only), the rating popup and the reward of a rewarded ad.
 #include "ads_audio/AdmobAdsManager.h"
-#include "flow/HudIcons.h"
-#include "flow/LevelManager.h"
-#include "flow/PreFailed.h"
 #include "platform/Engine.h"
 #include "profile/InitScript.h"
+#include "profile/RewardIcon.h"
 
 #include <algorithm>
 
@@ -57,7 +55,7 @@ void InitScript::CheckRewardedAds() {
         break;
     case RewardedAdsType::GetGoOn:
         if (Object* p = global ? global->Find("PreFailed") : nullptr)
-            if (auto* offer = p->GetComponent<PreFailed>()) offer->GoOnFailed();
+            if (auto* offer = p->GetComponent<ContinueOffer>()) offer->GoOnFailed();
         break;
     }
 }
