@@ -3,10 +3,9 @@
 // the level's track can be heard.
 #include "ads_audio/MusicBase.h"
 #include "ads_audio/SoundBase.h"
+#include "app/MakeGame.h"
 #include "platform/Engine.h"
-#include "platform/headless/HeadlessBackend.h"
 #include "scene/Assets.h"
-#include "scene/GameScene.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,11 +23,9 @@ struct Scene {
         std::filesystem::temp_directory_path() / ("moonbrook_bench_loader_" + std::to_string(::getpid()));
     std::unique_ptr<Engine> engine;
     Scene() {
-        engine = std::make_unique<Engine>(std::make_unique<HeadlessBackend>(),
-                                          std::make_unique<ManualClock>(DateTime{2030, 1, 1, 12, 0, 0}), 1);
-        engine->resources().SetAssetFolder(MOONBROOK_SOURCE_ASSETS);
-        engine->settings().Open(dir);
-        RegisterGameScene(*engine);
+        GameConfig config = HeadlessGame(1, dir);
+        config.assets = MOONBROOK_SOURCE_ASSETS;
+        engine = MakeGame(std::move(config));
         engine->LoadSceneNow("game");
     }
     ~Scene() {

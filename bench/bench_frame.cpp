@@ -1,10 +1,9 @@
 // The cost of one headless frame of the level screen with a full 9 × 9 board at rest (every cell
 // with obstacles and their children), and of loading and building a 9 × 9 level. The frames of
 // swaps and sweeps are measured in bench_match.
+#include "app/MakeGame.h"
 #include "flow/LevelManager.h"
 #include "platform/Engine.h"
-#include "platform/headless/HeadlessBackend.h"
-#include "scene/GameScene.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,14 +33,11 @@ struct Game {
         dir = std::filesystem::temp_directory_path() / ("moonbrook_bench_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir / "levels");
         std::ofstream(dir / "levels" / "1") << HeavyLevel();
-        engine = std::make_unique<Engine>(std::make_unique<HeadlessBackend>(),
-                                          std::make_unique<ManualClock>(DateTime{2030, 1, 1, 12, 0, 0}), 1);
-        engine->resources().SetAssetFolder(MOONBROOK_SOURCE_ASSETS);
-        engine->resources().SetOverride("Levels", dir / "levels");
-        engine->settings().Open(dir / "data");
+        GameConfig config = HeadlessGame(1, dir / "data", dir / "levels");
+        config.assets = MOONBROOK_SOURCE_ASSETS;
+        engine = MakeGame(std::move(config));
         engine->settings().SetInt("OpenLevel", 1);
         engine->settings().SetInt("OpenLevelTest", 1);
-        RegisterGameScene(*engine);
         engine->LoadSceneNow("game");
         engine->RunUntil(
             [] { return LevelManager::THIS && LevelManager::THIS->gameStatus() == GameState::Playing; });

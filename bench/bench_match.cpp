@@ -4,14 +4,13 @@
 // frames of a double colour-bomb sweep, and continuous play (swap, cascade, refill, swap …) as game
 // time simulated per second of CPU and as the time of its frames.
 #include "app/Driver.h"
+#include "app/MakeGame.h"
 #include "flow/AI.h"
 #include "flow/Item.h"
 #include "flow/LevelManager.h"
 #include "flow/Square.h"
 #include "platform/Engine.h"
 #include "platform/Random.h"
-#include "platform/headless/HeadlessBackend.h"
-#include "scene/GameScene.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,14 +40,11 @@ struct Game {
         for (int r = 0; r < 9; ++r)
             level += "10 10 10 10 10 10 10 10 10\n";
         std::ofstream(dir / "levels" / "1") << level;
-        engine = std::make_unique<Engine>(std::make_unique<HeadlessBackend>(),
-                                          std::make_unique<ManualClock>(DateTime{2030, 1, 1, 12, 0, 0}), 1);
-        engine->resources().SetAssetFolder(MOONBROOK_SOURCE_ASSETS);
-        engine->resources().SetOverride("Levels", dir / "levels");
-        engine->settings().Open(dir / "data");
+        GameConfig config = HeadlessGame(1, dir / "data", dir / "levels");
+        config.assets = MOONBROOK_SOURCE_ASSETS;
+        engine = MakeGame(std::move(config));
         engine->settings().SetInt("OpenLevel", 1);
         engine->settings().SetInt("OpenLevelTest", 1);
-        RegisterGameScene(*engine);
         driver = std::make_unique<Driver>(
             *engine, [this] { engine->LoadSceneNow("game"); }, out);
         Run("state Playing\nsettle");

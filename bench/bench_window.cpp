@@ -11,11 +11,11 @@
 #include "../tools/screens/DemoScene.h"
 
 #include "app/Driver.h"
+#include "app/MakeGame.h"
 #include "flow/LevelManager.h"
 #include "flow/Square.h"
 #include "platform/Render.h"
 #include "platform/sdl/SdlWindowBackend.h"
-#include "scene/GameScene.h"
 
 #include <unistd.h>
 
@@ -130,13 +130,12 @@ std::unique_ptr<Game> OpenGame() {
     if (!backend) return nullptr;
     backend->SetFramePacing(false);
     g->backend = backend.get();
-    g->engine = std::make_unique<mb::Engine>(
-        std::move(backend), std::make_unique<mb::ManualClock>(mb::DateTime{2030, 1, 1, 12, 0, 0}), 1);
-    g->engine->resources().SetAssetFolder(options.assetFolder);
-    g->engine->resources().SetOverride("Levels", g->root / "levels");
-    g->engine->app().dataFolder = g->root / "data";
-    g->engine->settings().Open(g->root / "data");
-    mb::RegisterGameScene(*g->engine);
+    mb::GameConfig config; // the game as players have it, in the window
+    config.backend = std::move(backend);
+    config.assets = options.assetFolder;
+    config.levels = g->root / "levels";
+    config.data = g->root / "data";
+    g->engine = mb::MakeGame(std::move(config));
     Game* raw = g.get();
     g->driver = std::make_unique<mb::Driver>(
         *g->engine, [raw] { raw->engine->LoadSceneNow("game"); }, g->out);

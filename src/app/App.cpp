@@ -1,12 +1,11 @@
 #include "app/App.h"
 
 #include "app/Driver.h"
+#include "app/MakeGame.h"
 #include "app/Page.h"
 #include "platform/DataFiles.h"
 #include "platform/Engine.h"
 #include "platform/NumberText.h"
-#include "platform/headless/HeadlessBackend.h"
-#include "scene/GameScene.h"
 
 #include <chrono>
 #include <cstdio>
@@ -131,37 +130,31 @@ int RunApp(int argc, char** argv) {
     std::filesystem::path assets =
         opt.assets.empty() ? Resources::FindAssetFolder(argv[0]) : std::filesystem::path(opt.assets);
 
-    std::unique_ptr<Backend> backend;
-    std::unique_ptr<Clock> clock;
-    if (opt.headless) {
-        backend = std::make_unique<HeadlessBackend>();
-        clock = std::make_unique<ManualClock>(DateTime{2030, 1, 1, 12, 0, 0});
-    } else {
+    GameConfig config = opt.headless ? HeadlessGame(seed, data, opt.levels) : GameConfig{};
+    if (!opt.headless) {
 #ifdef MOONBROOK_HAVE_SDL
         SdlOptions so;
         so.assetFolder = assets;
-        backend = CreateSdlBackend(so, error);
-        if (!backend) {
+        config.backend = CreateSdlBackend(so, error);
+        if (!config.backend) {
             std::fprintf(stderr, "moonbrook: %s\n", error.c_str());
             return 1;
         }
-        clock = std::make_unique<SystemClock>();
+        config.clock = std::make_unique<SystemClock>();
+        config.echoLog = true;
 #else
         std::fprintf(stderr, "moonbrook: this build has no window backend; run with --headless\n");
         return 1;
 #endif
     }
-
-    Engine engine(std::move(backend), std::move(clock), seed);
-    if (!engine.backend().headless())
-        engine.log().SetEcho([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
-    engine.resources().SetAssetFolder(assets);
-    if (!opt.levels.empty()) engine.resources().SetOverride("Levels", opt.levels);
+    config.seed = seed;
+    config.assets = assets;
+    config.levels = opt.levels;
+    config.data = data;
+    std::unique_ptr<Engine> game = MakeGame(std::move(config));
+    Engine& engine = *game;
     if (!owner.lock) engine.log().Write("The data folder cannot be locked: " + owner.why);
-    engine.app().dataFolder = data;
-    engine.settings().Open(data);
     if (owner.lock) engine.settings().ClearLeftovers();
-    RegisterGameScene(engine);
 
     Driver driver(
         engine, [&] { engine.LoadSceneNow("game"); }, std::cout);

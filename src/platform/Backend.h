@@ -19,7 +19,6 @@ class AudioSource;
 class Backend {
 public:
     virtual ~Backend() = default;
-    virtual bool headless() const = 0;
     // Logical size of the screen the game lays out for (720 x 1280 portrait).
     virtual Vector2 ScreenSize() const { return {720, 1280}; }
     // Real seconds of the frame about to run (exactly 1/60 headless).

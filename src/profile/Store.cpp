@@ -15,7 +15,7 @@ Store* Store::Of(const Engine& engine) {
 
 void Store::RequestPurchase() {
     requested_ = true;
-    if (engine().backend().headless()) return; // confirmed on the next frame
+    if (confirmation == PurchaseConfirmation::NextFrame) return; // Update confirms it
     if (cardText)
         cardText->text = "Add " + std::to_string(InitScript::waitedPurchaseGems) +
                          " gems?\nThis is a local test store:\nno payment is taken.";
@@ -23,7 +23,7 @@ void Store::RequestPurchase() {
 }
 
 void Store::Update() {
-    if (requested_ && engine().backend().headless()) Confirm();
+    if (requested_ && confirmation == PurchaseConfirmation::NextFrame) Confirm();
 }
 
 void Store::Confirm() {

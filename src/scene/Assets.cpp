@@ -1,7 +1,7 @@
-// The sound bank and the music player, with the clip of every field of the bank by name. In a
-// window the clips get their samples from the recipes a moment after start-up (the music only
-// once a sound device has opened); headless runs (tests, the simulator) keep them empty and never
-// synthesise.
+// The sound bank and the music player, with the clip of every field of the bank by name. Where
+// the game is heard the clips get their samples from the recipes a moment after start-up (the
+// music only once a sound device has opened); runs nobody hears (tests, the simulator) keep them
+// empty and never synthesise.
 #include "scene/Assets.h"
 
 #include "ads_audio/MusicBase.h"
@@ -74,7 +74,7 @@ std::vector<AudioLoader::Job> AudioJobs(Engine& engine, const SoundBase& bank, c
     return jobs;
 }
 
-void BuildAudio(Engine& e) {
+void BuildAudio(Engine& e, bool makeSounds) {
     Object& bank = e.CreateObject("SoundBase");
     auto& sb = bank.AddComponent<SoundBase>();
     for (const ClipField& f : kSoundBank) {
@@ -95,7 +95,7 @@ void BuildAudio(Engine& e) {
 
     // Rendering runs beside the first frames; nothing here waits for it. The effects start at
     // once (they are small and wanted soon); the music waits to hear that a sound device opened.
-    if (!e.backend().headless()) {
+    if (makeSounds) {
         auto jobs = AudioJobs(e, sb, mb);
         auto& loading = bank.AddComponent<AudioLoading>();
         const auto music = jobs.end() - static_cast<std::ptrdiff_t>(mb.music.size());

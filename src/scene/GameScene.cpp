@@ -33,8 +33,8 @@ Object& CanvasRoot(Engine& engine, const std::string& name, int order, Object* p
 
 } // namespace scene
 
-void RegisterGameScene(Engine& engine) {
-    engine.app().RegisterScene("game", [](Engine& e) {
+void RegisterGameScene(Engine& engine, SceneOptions options) {
+    engine.app().RegisterScene("game", [options](Engine& e) {
         scene::Templates t = scene::RegisterTemplates(e);
 
         // The camera carries the level controller, as the controller's camera is the main one.
@@ -91,10 +91,10 @@ void RegisterGameScene(Engine& engine) {
         scene::CanvasRoot(e, "CanvasScore", 5);
         scene::BuildHud(e, levelCanvas, lm);
         scene::BuildMatchScene(e, levelCanvas, lm);
-        scene::BuildPopups(e, canvasGlobal, levelCanvas, lm);
+        scene::BuildPopups(e, canvasGlobal, levelCanvas, lm, options.purchase);
         level.SetActive(false);
 
-        scene::BuildAudio(e);
+        scene::BuildAudio(e, options.makeSounds);
         scene::BuildProfile(e, lm);
     });
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/Resources.h"
+#include "profile/Store.h"
 
 #include <string>
 
@@ -13,8 +14,16 @@ class Engine;
 class Object;
 class LevelManager;
 
+// What the runner of the game chooses for it; the defaults are the game players see.
+struct SceneOptions {
+    PurchaseConfirmation purchase = PurchaseConfirmation::Card;
+    // The sound bank's clips get their samples from the recipes a moment after start-up. Runs
+    // nobody hears (tests, the simulator) keep them empty and never synthesise.
+    bool makeSounds = true;
+};
+
 // Registers the scene "game" with the application (and its templates with the resources).
-void RegisterGameScene(Engine& engine);
+void RegisterGameScene(Engine& engine, SceneOptions options = {});
 
 namespace scene {
 // The parts of the scene, one per area (Templates.cpp, Popups.cpp, Hud.cpp, Map.cpp, Assets.cpp).
@@ -23,11 +32,12 @@ struct Templates {
         arrowIngredients;
 };
 Templates RegisterTemplates(Engine& engine);
-void BuildPopups(Engine& engine, Object& canvasGlobal, Object& levelCanvas, LevelManager& lm); // Popups.cpp
-void BuildHud(Engine& engine, Object& levelCanvas, LevelManager& lm);                          // Hud.cpp
-void BuildMap(Engine& engine, Object& levelsMap, LevelManager& lm);                            // Map.cpp
-void BuildAudio(Engine& engine);                                                               // Assets.cpp
-void BuildProfile(Engine& engine, LevelManager& lm);                                           // Profile.cpp
+void BuildPopups(Engine& engine, Object& canvasGlobal, Object& levelCanvas, LevelManager& lm,
+                 PurchaseConfirmation purchase);                      // Popups.cpp
+void BuildHud(Engine& engine, Object& levelCanvas, LevelManager& lm); // Hud.cpp
+void BuildMap(Engine& engine, Object& levelsMap, LevelManager& lm);   // Map.cpp
+void BuildAudio(Engine& engine, bool makeSounds);                     // Assets.cpp
+void BuildProfile(Engine& engine, LevelManager& lm);                  // Profile.cpp
 // Item animations, effects, praise words and the no-more-matches banner.
 void BuildMatchScene(Engine& engine, Object& levelCanvas, LevelManager& lm); // MatchScene.cpp
 // Profile.cpp: the life countdown label ("LifeTimer", a text driven by LIFESAddCounter) and the

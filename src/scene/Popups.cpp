@@ -582,9 +582,10 @@ void BuildScreenButtons(Ui& ui, Object& canvasGlobal, Object& levelCanvas, Level
     }
 }
 
-void BuildStore(Ui& ui) {
+void BuildStore(Ui& ui, PurchaseConfirmation purchase) {
     Object& root = ui.e.CreateObject("Store");
     auto& store = root.AddComponent<Store>();
+    store.confirmation = purchase;
     Object& canvas = ui.e.CreateObject("StoreCanvas", &root);
     canvas.AddComponent<Canvas>().sortingOrder = 30;
     canvas.AddComponent<Rect>().stretch = true;
@@ -606,7 +607,8 @@ void BuildStore(Ui& ui) {
 
 } // namespace
 
-void BuildPopups(Engine& e, Object& canvasGlobal, Object& levelCanvas, LevelManager& lm) {
+void BuildPopups(Engine& e, Object& canvasGlobal, Object& levelCanvas, LevelManager& lm,
+                 PurchaseConfirmation purchase) {
     Ui ui{e};
     BuildPrePlay(ui, levelCanvas);
     BuildMenuGameOver(ui, levelCanvas);
@@ -624,7 +626,7 @@ void BuildPopups(Engine& e, Object& canvasGlobal, Object& levelCanvas, LevelMana
     BuildReward(ui, canvasGlobal);
     BuildLevelRefused(ui, canvasGlobal);
     BuildScreenButtons(ui, canvasGlobal, levelCanvas, lm);
-    BuildStore(ui);
+    BuildStore(ui, purchase);
 
     lm.gemsProducts = {{50, 0.99f}, {150, 2.99f}, {500, 7.99f}, {1200, 14.99f}};
 

@@ -14,42 +14,16 @@ using test::ProfileFixture;
 
 constexpr const char* kLevel = "SIZE 5/5\nLIMIT 0/20\nCOLOR LIMIT 4\nSTARS 100/200/300\n";
 
-// A backend whose house card stays up until the test closes it, as a player's tap would.
-class CardBackend final : public Backend {
-public:
-    bool headless() const override { return true; }
-    double NextFrameDelta() override { return 1.0 / 60; }
-    bool PumpEvents(Engine&, Input&) override { return true; }
-    void Render(Engine&) override {}
-    void PlayOneShot(const AudioClip&, float) override {}
-    void UpdateSource(const AudioSource&) override {}
-    void OpenURL(const std::string&) override {}
-    void ShowHouseAd(std::function<void()> closed) override { pending = std::move(closed); }
-    bool Screenshot(const std::filesystem::path&, std::string&) override { return false; }
-    void CloseCard() { std::exchange(pending, nullptr)(); }
-    std::function<void()> pending;
-};
-
 class Ads : public ProfileFixture {
 protected:
     AdmobAdsManager& ads() { return *AdmobAdsManager::Instance(*engine); }
     int shown() { return engine->ads().interstitialsShown(); }
-    // The same game on a backend that keeps the house card up.
-    CardBackend& UseCardBackend() {
-        driver.reset();
-        engine.reset();
-        auto backend = std::make_unique<CardBackend>();
-        CardBackend& ref = *backend;
-        engine = std::make_unique<Engine>(std::move(backend),
-                                          std::make_unique<ManualClock>(DateTime{2030, 1, 1, 12, 0, 0}), 1);
-        engine->resources().SetAssetFolder(MOONBROOK_SOURCE_ASSETS);
-        engine->resources().SetOverride("Levels", levelsDir);
-        engine->app().dataFolder = dataDir;
-        engine->settings().Open(dataDir);
-        RegisterGameScene(*engine);
-        driver = std::make_unique<Driver>(
-            *engine, [this] { engine->LoadSceneNow("game"); }, driverOut);
-        return ref;
+    // The same game with a house card that stays up until the test closes it, as a player's
+    // tap would.
+    HeadlessBackend& HoldHouseCard() {
+        Make(1);
+        headlessBackend().holdHouseAd = true;
+        return headlessBackend();
     }
     void EndLevel(GameState how) { lm().gameStatus(how); }
 };
@@ -73,18 +47,18 @@ TEST_F(Ads, AWinShowsTheLoadedInterstitialAndTheNextEndWaitsForAFreshLoad) {
 
 TEST_F(Ads, TheNextInterstitialIsRequestedOnlyWhenTheShownOneCloses) {
     WriteLevel(1, kLevel);
-    CardBackend& card = UseCardBackend();
+    HeadlessBackend& card = HoldHouseCard();
     PlayLevel(1);
     Run("wait 1");
     EndLevel(GameState::Win);
     Run("wait 3");
     EXPECT_EQ(shown(), 1);
-    ASSERT_TRUE(card.pending);
+    ASSERT_TRUE(card.heldHouseAd);
     Run("wait 2");
     EndLevel(GameState::GameOver);
     EXPECT_EQ(shown(), 1) << "no new ad while the card is up";
     const InterstitialAd* first = ads().interstitial();
-    card.CloseCard();
+    card.CloseHouseAd();
     EXPECT_NE(ads().interstitial(), first) << "a fresh interstitial replaces the closed one";
     EndLevel(GameState::GameOver);
     EXPECT_EQ(shown(), 1) << "the fresh one is still loading";

@@ -2,13 +2,12 @@
 // refuses it), and a few hundred frames of swaps are played on whatever board it built. Within a
 // frame budget, so no level can run long; the invariants of a resting board are checked at the end.
 #include "app/Driver.h"
+#include "app/MakeGame.h"
 #include "board/LevelFile.h"
 #include "flow/Item.h"
 #include "flow/LevelManager.h"
 #include "flow/Square.h"
 #include "platform/Engine.h"
-#include "platform/headless/HeadlessBackend.h"
-#include "scene/GameScene.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -61,13 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   "\nframes 15\n";
     }
 
-    mb::Engine engine(std::make_unique<mb::HeadlessBackend>(),
-                      std::make_unique<mb::ManualClock>(mb::DateTime{2030, 1, 1, 12, 0, 0}), seed);
-    engine.resources().SetAssetFolder(MOONBROOK_SOURCE_ASSETS);
-    engine.resources().SetOverride("Levels", dir / "levels");
-    engine.app().dataFolder = dir / "data";
-    engine.settings().Open(dir / "data");
-    mb::RegisterGameScene(engine);
+    mb::GameConfig config = mb::HeadlessGame(seed, dir / "data", dir / "levels");
+    config.assets = MOONBROOK_SOURCE_ASSETS;
+    const std::unique_ptr<mb::Engine> game = mb::MakeGame(std::move(config));
+    mb::Engine& engine = *game;
     std::ostringstream out;
     mb::Driver driver(
         engine, [&] { engine.LoadSceneNow("game"); }, out);

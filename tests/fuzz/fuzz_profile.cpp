@@ -2,14 +2,13 @@
 // the wall clock. Start-up brings each value into its range, the lives stay between 0 and the
 // cap, the countdown stays a finite time of at most two periods and every life label reads as
 // minutes and seconds (or "Full").
+#include "app/MakeGame.h"
 #include "flow/LevelManager.h"
 #include "platform/Engine.h"
 #include "platform/UI.h"
-#include "platform/headless/HeadlessBackend.h"
 #include "profile/InitScript.h"
 #include "profile/LIFESAddCounter.h"
 #include "profile/StoredProfile.h"
-#include "scene/GameScene.h"
 
 #include <cmath>
 #include <cstdint>
@@ -81,11 +80,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::filesystem::remove_all(dir, ec);
     auto clock = std::make_unique<mb::ManualClock>(start);
     mb::ManualClock* wall = clock.get();
-    mb::Engine engine(std::make_unique<mb::HeadlessBackend>(), std::move(clock), 1);
-    engine.resources().SetAssetFolder(MOONBROOK_SOURCE_ASSETS);
-    engine.app().dataFolder = dir;
+    mb::GameConfig config = mb::HeadlessGame(1, dir);
+    config.clock = std::move(clock);
+    config.assets = MOONBROOK_SOURCE_ASSETS;
+    const std::unique_ptr<mb::Engine> game = mb::MakeGame(std::move(config));
+    mb::Engine& engine = *game;
     mb::SettingsStore& st = engine.settings();
-    st.Open(dir);
     st.SetInt("Lauched", 1);
     st.SetFloat("RestLifeTimer", stored.RestLifeTimer);
     st.SetString("DateOfExit", stored.DateOfExit);
@@ -93,7 +93,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     st.SetInt("Gems", stored.Gems);
     st.SetInt("Music", stored.Music);
     st.SetInt("Sound", stored.Sound);
-    mb::RegisterGameScene(engine);
     engine.LoadSceneNow("game");
     mb::InitScript* profile = mb::InitScript::Instance;
     if (!profile) std::abort();

@@ -1,9 +1,8 @@
 // The driver's script reader and commands on any text, against the real game scene on the
 // headless backend, with a frame budget so that no input can run for long.
 #include "app/Driver.h"
+#include "app/MakeGame.h"
 #include "platform/Engine.h"
-#include "platform/headless/HeadlessBackend.h"
-#include "scene/GameScene.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -16,12 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string text(reinterpret_cast<const char*>(data), size);
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
-    mb::Engine engine(std::make_unique<mb::HeadlessBackend>(),
-                      std::make_unique<mb::ManualClock>(mb::DateTime{2030, 1, 1, 12, 0, 0}), 1);
-    engine.resources().SetAssetFolder(MOONBROOK_SOURCE_ASSETS);
-    engine.app().dataFolder = dir;
-    engine.settings().Open(dir);
-    mb::RegisterGameScene(engine);
+    mb::GameConfig config = mb::HeadlessGame(1, dir);
+    config.assets = MOONBROOK_SOURCE_ASSETS;
+    const std::unique_ptr<mb::Engine> game = mb::MakeGame(std::move(config));
+    mb::Engine& engine = *game;
     std::ostringstream out;
     mb::Driver driver(
         engine, [&] { engine.LoadSceneNow("game"); }, out);

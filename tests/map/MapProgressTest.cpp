@@ -370,43 +370,12 @@ TEST_F(LongMap, SelectScrollsAFarMarkerIntoViewLikeAPlayer) {
 namespace mb {
 namespace {
 
-// The headless frame with a screen of another shape.
-class ScreenBackend final : public Backend {
-public:
-    explicit ScreenBackend(Vector2 size) : size_(size) {}
-    bool headless() const override { return true; }
-    Vector2 ScreenSize() const override { return size_; }
-    double NextFrameDelta() override { return 1.0 / 60; }
-    bool PumpEvents(Engine&, Input&) override { return true; }
-    void Render(Engine&) override {}
-    void PlayOneShot(const AudioClip&, float) override {}
-    void UpdateSource(const AudioSource&) override {}
-    void OpenURL(const std::string&) override {}
-    void ShowHouseAd(std::function<void()> closed) override {
-        if (closed) closed();
-    }
-    bool Screenshot(const std::filesystem::path&, std::string& error) override {
-        error = "no window";
-        return false;
-    }
-
-private:
-    Vector2 size_;
-};
-
 class MapScreens : public test::MapFixture {
 protected:
+    // The headless game on a screen of another shape.
     void UseScreen(Vector2 size) {
-        driver.reset();
-        engine = std::make_unique<Engine>(std::make_unique<ScreenBackend>(size),
-                                          std::make_unique<ManualClock>(DateTime{2030, 1, 1, 12, 0, 0}), 1);
-        engine->resources().SetAssetFolder(MOONBROOK_SOURCE_ASSETS);
-        engine->resources().SetOverride("Levels", levelsDir);
-        engine->app().dataFolder = dataDir;
-        engine->settings().Open(dataDir);
-        RegisterGameScene(*engine);
-        driver = std::make_unique<Driver>(
-            *engine, [this] { engine->LoadSceneNow("game"); }, driverOut);
+        Make(1);
+        headlessBackend().screen = size;
     }
 };
 

@@ -170,40 +170,22 @@ TEST_F(Shop, DecliningTheContinueShowsTheGameOverScreen) {
     EXPECT_EQ(Count(Sounds(), "gameOver[1]"), 1);
 }
 
-// A backend that behaves like a window for the store: purchases wait for the card.
-class WindowLikeBackend final : public Backend {
-public:
-    bool headless() const override { return false; }
-    double NextFrameDelta() override { return 1.0 / 60; }
-    bool PumpEvents(Engine&, Input&) override { return true; }
-    void Render(Engine&) override {}
-    void PlayOneShot(const AudioClip&, float) override {}
-    void UpdateSource(const AudioSource&) override {}
-    void OpenURL(const std::string&) override {}
-    void ShowHouseAd(std::function<void()> closed) override {
-        if (closed) closed();
-    }
-    bool Screenshot(const std::filesystem::path&, std::string&) override { return false; }
-};
-
-class WindowedStore : public Shop {
+// The store as players have it: nothing chosen for the purchase, so a run that changed the
+// default (a pack credited without the player's answer) fails here.
+class PlayersStore : public Shop {
 protected:
-    void MakeWindowed() {
-        driver.reset();
-        engine = std::make_unique<Engine>(std::make_unique<WindowLikeBackend>(),
-                                          std::make_unique<ManualClock>(DateTime{2030, 1, 1, 12, 0, 0}), 1);
-        engine->resources().SetAssetFolder(MOONBROOK_SOURCE_ASSETS);
-        engine->resources().SetOverride("Levels", levelsDir);
-        engine->settings().Open(dataDir);
-        RegisterGameScene(*engine);
-        driver = std::make_unique<Driver>(
-            *engine, [this] { engine->LoadSceneNow("game"); }, driverOut);
+    void MakePlayersGame() {
+        GameConfig config;
+        config.data = dataDir;
+        config.levels = levelsDir;
+        config.scene.makeSounds = false; // nothing here listens
+        Make(std::move(config));
     }
 };
 
-TEST_F(WindowedStore, CardConfirmsOrCancelsThePendingPack) {
+TEST_F(PlayersStore, CardConfirmsOrCancelsThePendingPack) {
     for (const char* answer : {"Cancel", "Confirm"}) {
-        MakeWindowed();
+        MakePlayersGame();
         StartWithGems(20);
         Open("GemsShop");
         Tap("GemsShop", "Image/Pack1/Buy");

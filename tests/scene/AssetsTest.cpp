@@ -53,7 +53,21 @@ std::string Read(const fs::path& file) {
     return text.str();
 }
 
-class Assets : public test::GameFixture {};
+class Assets : public test::GameFixture {
+protected:
+    // The game as players hear it (the clips synthesised), its sounds from `sounds`, started on
+    // the headless backend with the sound device `device`.
+    HeadlessBackend& StartHeard(SoundDevice device, const fs::path& sounds) {
+        GameConfig config;
+        config.data = dataDir;
+        config.levels = levelsDir;
+        Make(std::move(config));
+        headlessBackend().device = device;
+        engine->resources().SetOverride("sounds", sounds);
+        EXPECT_TRUE(engine->LoadSceneNow("game"));
+        return headlessBackend();
+    }
+};
 
 TEST_F(Assets, EveryClipOfTheBankHasARecipeThatRenders) {
     Run("frames 1");
@@ -102,24 +116,6 @@ TEST_F(Assets, HeadlessRunsNeverSynthesise) {
         EXPECT_FALSE(clip->buffer) << clip->name;
 }
 
-// A window-less backend that says it has a window, so the scene takes the windowed path.
-class WindowedStandIn final : public Backend {
-public:
-    bool headless() const override { return false; }
-    double NextFrameDelta() override { return 1.0 / 60.0; }
-    bool PumpEvents(Engine&, Input&) override { return true; }
-    void Render(Engine&) override {}
-    void PlayOneShot(const AudioClip&, float) override {}
-    void UpdateSource(const AudioSource&) override {}
-    SoundDevice soundDevice() const override { return device; }
-    void OpenURL(const std::string&) override {}
-    void ShowHouseAd(std::function<void()> closed) override {
-        if (closed) closed();
-    }
-    bool Screenshot(const fs::path&, std::string&) override { return false; }
-    SoundDevice device = SoundDevice::Open;
-};
-
 // Runs frames until the scene's loading has nothing left to do (or `until` holds).
 template <class Until> void LoadWhile(Engine& engine, AudioLoading& loading, Until until) {
     auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
@@ -144,29 +140,14 @@ fs::path BlipSounds(const fs::path& root) {
     return sounds;
 }
 
-// The game scene on a windowed stand-in backend, its sounds from `sounds`.
-void StartWindowed(std::unique_ptr<Engine>& engine, std::unique_ptr<Backend> backend, const fs::path& sounds,
-                   const fs::path& levels, const fs::path& data) {
-    engine = std::make_unique<Engine>(std::move(backend),
-                                      std::make_unique<ManualClock>(DateTime{2030, 1, 1, 12, 0, 0}), 1);
-    engine->resources().SetAssetFolder(MOONBROOK_SOURCE_ASSETS);
-    engine->resources().SetOverride("Levels", levels);
-    engine->resources().SetOverride("sounds", sounds);
-    engine->app().dataFolder = data;
-    engine->settings().Open(data);
-    RegisterGameScene(*engine);
-    ASSERT_TRUE(engine->LoadSceneNow("game"));
-}
-
-// In a window every clip gets its samples a few frames in, from the recipes of the "sounds"
+// Where the game is heard every clip gets its samples a few frames in, from the recipes of the "sounds"
 // folder; a missing or broken one is named in the log and its clip stays silent.
 TEST_F(Assets, WindowedRunsFillEveryClipAndNameTheBadRecipes) {
     fs::path sounds = BlipSounds(root);
     fs::remove(sounds / "cash.txt");
     std::ofstream(sounds / "swish1.txt", std::ios::binary) << kBlip << "tone Q9 0.1\n";
 
-    StartWindowed(engine, std::make_unique<WindowedStandIn>(), sounds, levelsDir, dataDir);
-    if (HasFatalFailure()) return;
+    StartHeard(SoundDevice::Open, sounds);
     ASSERT_EQ(engine->CountAll<AudioLoading>(), 1u);
     AudioLoading& loading = *engine->All<AudioLoading>().front();
     EXPECT_EQ(loading.gameObject().name, "SoundBase");
@@ -197,11 +178,7 @@ TEST_F(Assets, WindowedRunsFillEveryClipAndNameTheBadRecipes) {
 TEST_F(Assets, MusicIsMadeOnlyOnceASoundDeviceOpened) {
     for (SoundDevice last : {SoundDevice::Open, SoundDevice::None}) {
         SCOPED_TRACE(last == SoundDevice::Open ? "device opens" : "no device");
-        auto backend = std::make_unique<WindowedStandIn>();
-        backend->device = SoundDevice::Pending;
-        WindowedStandIn& window = *backend;
-        StartWindowed(engine, std::move(backend), BlipSounds(root), levelsDir, dataDir);
-        if (HasFatalFailure()) return;
+        HeadlessBackend& backend = StartHeard(SoundDevice::Pending, BlipSounds(root));
         ASSERT_EQ(engine->CountAll<AudioLoading>(), 1u);
         AudioLoading& loading = *engine->All<AudioLoading>().front();
         const auto& bank = SoundBase::Instance->clips;
@@ -219,7 +196,7 @@ TEST_F(Assets, MusicIsMadeOnlyOnceASoundDeviceOpened) {
         EXPECT_FALSE(loading.finished());
         EXPECT_FALSE(loading.loader) << "no music is made before the device answers";
 
-        window.device = last;
+        backend.device = last;
         LoadWhile(*engine, loading, [] { return false; });
         ASSERT_TRUE(loading.finished());
         for (const auto& clip : MusicBase::Instance->music)

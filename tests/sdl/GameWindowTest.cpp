@@ -1,9 +1,9 @@
 // The real game in a window (SDL's offscreen video driver, software renderer, dummy audio),
 // played through the scripted driver as a new player would.
 #include "app/Driver.h"
+#include "app/MakeGame.h"
 #include "platform/Engine.h"
 #include "platform/sdl/SdlWindowBackend.h"
-#include "scene/GameScene.h"
 #include "sdl/OffscreenWindow.h"
 
 #include <gtest/gtest.h>
@@ -25,12 +25,14 @@ protected:
         data = fs::temp_directory_path() / ("mb_game_window_" + std::to_string(::getpid()));
         fs::remove_all(data);
         std::string error;
-        engine = test::OpenOffscreenWindow(MOONBROOK_SOURCE_ASSETS, backend, error);
-        if (!engine) GTEST_SKIP() << "no offscreen window: " << error;
-        engine->resources().SetAssetFolder(MOONBROOK_SOURCE_ASSETS);
-        engine->app().dataFolder = data;
-        engine->settings().Open(data);
-        RegisterGameScene(*engine);
+        std::unique_ptr<SdlWindowBackend> window = test::OpenOffscreenBackend(MOONBROOK_SOURCE_ASSETS, error);
+        if (!window) GTEST_SKIP() << "no offscreen window: " << error;
+        backend = window.get();
+        GameConfig config; // the game as players have it, in the window
+        config.backend = std::move(window);
+        config.assets = MOONBROOK_SOURCE_ASSETS;
+        config.data = data;
+        engine = MakeGame(std::move(config));
         driver = std::make_unique<Driver>(
             *engine, [this] { engine->LoadSceneNow("game"); }, out);
     }

@@ -15,17 +15,22 @@
 namespace mb::sdl::test {
 
 // Null (and `error`) when this SDL can't open an offscreen window.
-inline std::unique_ptr<Engine> OpenOffscreenWindow(const std::filesystem::path& assets,
-                                                   SdlWindowBackend*& backend, std::string& error) {
+inline std::unique_ptr<SdlWindowBackend> OpenOffscreenBackend(const std::filesystem::path& assets,
+                                                              std::string& error) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("SDL_RENDER_DRIVER", "software", 1);
     SdlOptions options;
     options.assetFolder = assets;
     auto b = SdlWindowBackend::Create(options, error);
+    if (b) b->SetFramePacing(false);
+    return b;
+}
+inline std::unique_ptr<Engine> OpenOffscreenWindow(const std::filesystem::path& assets,
+                                                   SdlWindowBackend*& backend, std::string& error) {
+    auto b = OpenOffscreenBackend(assets, error);
     if (!b) return nullptr;
     backend = b.get();
-    backend->SetFramePacing(false);
     return std::make_unique<Engine>(std::move(b),
                                     std::make_unique<ManualClock>(DateTime{2030, 1, 1, 12, 0, 0}), 1);
 }

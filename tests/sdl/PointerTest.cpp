@@ -3,6 +3,7 @@
 // popup, a drag from one item onto its neighbour swaps them. Skipped where Xvfb or xdotool is
 // missing.
 #include "app/Driver.h"
+#include "app/MakeGame.h"
 #include "flow/LevelManager.h"
 #include "flow/Square.h"
 #include "map/LevelsMap.h"
@@ -11,7 +12,6 @@
 #include "platform/Engine.h"
 #include "platform/Render.h"
 #include "platform/sdl/SdlWindowBackend.h"
-#include "scene/GameScene.h"
 
 #include <gtest/gtest.h>
 
@@ -132,13 +132,12 @@ protected:
         auto b = SdlWindowBackend::Create(options, error);
         if (!b) GTEST_SKIP() << "no window on the Xvfb display: " << error;
         backend_ = b.get();
-        engine_ = std::make_unique<Engine>(std::move(b),
-                                           std::make_unique<ManualClock>(DateTime{2030, 1, 1, 12, 0, 0}), 1);
-        engine_->resources().SetAssetFolder(MOONBROOK_SOURCE_ASSETS);
-        engine_->resources().SetOverride("Levels", root_ / "levels");
-        engine_->app().dataFolder = root_ / "data";
-        engine_->settings().Open(root_ / "data");
-        RegisterGameScene(*engine_);
+        GameConfig config; // the game as players have it, in the window
+        config.backend = std::move(b);
+        config.assets = MOONBROOK_SOURCE_ASSETS;
+        config.levels = root_ / "levels";
+        config.data = root_ / "data";
+        engine_ = MakeGame(std::move(config));
         driver_ = std::make_unique<Driver>(
             *engine_, [this] { engine_->LoadSceneNow("game"); }, out_);
         ASSERT_NE(backend_->nativeWindowId(), 0u);

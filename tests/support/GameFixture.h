@@ -3,11 +3,11 @@
 #pragma once
 
 #include "app/Driver.h"
+#include "app/MakeGame.h"
 #include "board/Lesson.h"
 #include "flow/LevelManager.h"
 #include "platform/Engine.h"
 #include "platform/headless/HeadlessBackend.h"
-#include "scene/GameScene.h"
 
 #include <gtest/gtest.h>
 
@@ -52,18 +52,22 @@ protected:
             levelsDir = root / "levels";
             std::filesystem::create_directories(levelsDir);
         }
-        engine =
-            std::make_unique<Engine>(std::make_unique<HeadlessBackend>(),
-                                     std::make_unique<ManualClock>(DateTime{2030, 1, 1, 12, 0, 0}), seed);
-        engine->resources().SetAssetFolder(MOONBROOK_SOURCE_ASSETS);
-        engine->resources().SetOverride("Levels", levelsDir);
-        engine->app().dataFolder = dataDir;
-        engine->settings().Open(dataDir);
-        RegisterGameScene(*engine);
+        Make(HeadlessGame(seed, dataDir, levelsDir));
+    }
+    // The game `config` makes (its assets the source tree's), with a driver.
+    void Make(GameConfig config) {
+        driver.reset();
+        engine.reset();
+        config.assets = MOONBROOK_SOURCE_ASSETS;
+        const std::uint64_t seed = config.seed;
+        engine = MakeGame(std::move(config));
         driver = std::make_unique<Driver>(
             *engine, [this] { engine->LoadSceneNow("game"); }, driverOut);
         driver->seed = seed;
     }
+
+    // The backend of every game made here, for its test hooks (screen, sound device, house card).
+    HeadlessBackend& headlessBackend() { return dynamic_cast<HeadlessBackend&>(engine->backend()); }
 
     void WriteLevel(int number, const std::string& text) {
         std::ofstream(levelsDir / std::to_string(number), std::ios::binary) << text;

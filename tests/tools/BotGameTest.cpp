@@ -4,11 +4,10 @@
 #include "Bot.h"
 #include "Playtest.h"
 #include "app/Driver.h"
+#include "app/MakeGame.h"
 #include "flow/LevelManager.h"
 #include "platform/Engine.h"
-#include "platform/headless/HeadlessBackend.h"
 #include "profile/GameRecord.h"
-#include "scene/GameScene.h"
 
 #include <gtest/gtest.h>
 
@@ -35,23 +34,21 @@ std::string Level(const std::string& head, int cols, int rows, const std::string
 // driven as a script would.
 struct Session {
     Session(const fs::path& levels, const fs::path& data, std::uint64_t seed)
-        : engine(std::make_unique<HeadlessBackend>(),
-                 std::make_unique<ManualClock>(DateTime{2030, 1, 1, 12, 0, 0}), seed),
+        : game(Make(levels, data, seed)), engine(*game),
           driver(
               engine, [this] { engine.LoadSceneNow("game"); }, log) {
-        engine.resources().SetAssetFolder(Resources::FindAssetFolder(nullptr));
-        engine.resources().SetOverride("Levels", levels);
-        fs::create_directories(data);
-        engine.app().dataFolder = data;
-        engine.settings().Open(data);
-        RegisterGameScene(engine);
         driver.seed = seed;
     }
     ~Session() {
         engine.NotifyQuit();
         engine.Shutdown();
     }
-    Engine engine;
+    static std::unique_ptr<Engine> Make(const fs::path& levels, const fs::path& data, std::uint64_t seed) {
+        fs::create_directories(data);
+        return MakeGame(HeadlessGame(seed, data, levels));
+    }
+    std::unique_ptr<Engine> game;
+    Engine& engine;
     std::ostringstream log;
     Driver driver;
 };

@@ -1,13 +1,12 @@
 #include "Bot.h"
 
 #include "app/Driver.h"
+#include "app/MakeGame.h"
 #include "flow/Item.h"
 #include "flow/LevelManager.h"
 #include "flow/Square.h"
 #include "platform/Engine.h"
-#include "platform/headless/HeadlessBackend.h"
 #include "profile/InitScript.h"
-#include "scene/GameScene.h"
 
 #include <charconv>
 #include <cmath>
@@ -260,13 +259,8 @@ GameResult PlayOneGame(const std::filesystem::path& levels, int level, const Bot
         r.error = "cannot make a data folder under " + std::filesystem::temp_directory_path().string();
         return r;
     }
-    Engine engine(std::make_unique<HeadlessBackend>(),
-                  std::make_unique<ManualClock>(DateTime{2030, 1, 1, 12, 0, 0}), options.seed);
-    engine.resources().SetAssetFolder(Resources::FindAssetFolder(nullptr));
-    engine.resources().SetOverride("Levels", levels);
-    engine.app().dataFolder = data.path();
-    engine.settings().Open(data.path());
-    RegisterGameScene(engine);
+    std::unique_ptr<Engine> game = MakeGame(HeadlessGame(options.seed, data.path(), levels));
+    Engine& engine = *game;
     std::ostringstream driverOut;
     Driver driver(
         engine, [&] { engine.LoadSceneNow("game"); }, driverOut);

@@ -3,18 +3,17 @@
 #include "BoardModel.h"
 #include "Bot.h"
 #include "app/Driver.h"
+#include "app/MakeGame.h"
 #include "flow/AnimationManager.h"
 #include "flow/Item.h"
 #include "flow/LevelManager.h"
 #include "flow/Square.h"
 #include "platform/Engine.h"
 #include "platform/UI.h"
-#include "platform/headless/HeadlessBackend.h"
 #ifdef MOONBROOK_HAVE_SDL
 #include "platform/sdl/SdlBackend.h"
 #endif
 #include "profile/InitScript.h"
-#include "scene/GameScene.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -265,14 +264,15 @@ MonkeyResult RunMonkey(const MonkeyOptions& o) {
     {
         const std::filesystem::path assets = o.assets.empty() ? std::filesystem::path(MOONBROOK_SOURCE_ASSETS)
                                                               : std::filesystem::path(o.assets);
-        std::unique_ptr<Backend> backend;
+        // A window shows the game as players have it; the headless run is the scripted one.
+        GameConfig config = o.window ? GameConfig{} : HeadlessGame(o.seed, dir);
         if (o.window) {
 #ifdef MOONBROOK_HAVE_SDL
             SdlOptions so;
             so.assetFolder = assets;
             std::string error;
-            backend = CreateSdlBackend(so, error);
-            if (!backend) {
+            config.backend = CreateSdlBackend(so, error);
+            if (!config.backend) {
                 res.ok = false;
                 res.failure = error;
                 return res;
@@ -282,16 +282,13 @@ MonkeyResult RunMonkey(const MonkeyOptions& o) {
             res.failure = "this build has no window backend";
             return res;
 #endif
-        } else {
-            backend = std::make_unique<HeadlessBackend>();
         }
-        Engine engine(std::move(backend), std::make_unique<ManualClock>(DateTime{2030, 1, 1, 12, 0, 0}),
-                      o.seed);
-        engine.resources().SetAssetFolder(assets);
-        if (!o.levels.empty()) engine.resources().SetOverride("Levels", o.levels);
-        engine.app().dataFolder = dir;
-        engine.settings().Open(dir);
-        RegisterGameScene(engine);
+        config.seed = o.seed;
+        config.assets = assets;
+        config.levels = o.levels;
+        config.data = dir;
+        std::unique_ptr<Engine> game = MakeGame(std::move(config));
+        Engine& engine = *game;
         std::ostringstream out;
         Driver driver(
             engine, [&] { engine.LoadSceneNow("game"); }, out);

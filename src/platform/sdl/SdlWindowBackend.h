@@ -28,7 +28,6 @@ public:
     static std::unique_ptr<SdlWindowBackend> Create(const SdlOptions& options, std::string& error);
     ~SdlWindowBackend() override;
 
-    bool headless() const override { return false; }
     double NextFrameDelta() override;
     bool PumpEvents(Engine& engine, Input& input) override;
     void Render(Engine& engine) override;
