@@ -26,7 +26,7 @@ struct Scene {
         GameConfig config = HeadlessGame(1, dir);
         config.assets = MOONBROOK_SOURCE_ASSETS;
         engine = MakeGame(std::move(config));
-        engine->LoadSceneNow("game");
+        StartGame(*engine);
     }
     ~Scene() {
         engine.reset();

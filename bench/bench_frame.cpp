@@ -38,7 +38,7 @@ struct Game {
         engine = MakeGame(std::move(config));
         engine->settings().SetInt("OpenLevel", 1);
         engine->settings().SetInt("OpenLevelTest", 1);
-        engine->LoadSceneNow("game");
+        StartGame(*engine);
         engine->RunUntil(
             [] { return LevelManager::THIS && LevelManager::THIS->gameStatus() == GameState::Playing; });
     }

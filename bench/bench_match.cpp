@@ -46,7 +46,7 @@ struct Game {
         engine->settings().SetInt("OpenLevel", 1);
         engine->settings().SetInt("OpenLevelTest", 1);
         driver = std::make_unique<Driver>(
-            *engine, [this] { engine->LoadSceneNow("game"); }, out);
+            *engine, [this] { StartGame(*engine); }, out);
         Run("state Playing\nsettle");
     }
     ~Game() {

@@ -138,7 +138,7 @@ std::unique_ptr<Game> OpenGame() {
     g->engine = mb::MakeGame(std::move(config));
     Game* raw = g.get();
     g->driver = std::make_unique<mb::Driver>(
-        *g->engine, [raw] { raw->engine->LoadSceneNow("game"); }, g->out);
+        *g->engine, [raw] { mb::StartGame(*raw->engine); }, g->out);
     if (!g->Run("pref set OpenLevel int 1\npref set OpenLevelTest int 1\nstate Playing\nsettle\n"))
         return nullptr;
     return g;

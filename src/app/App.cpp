@@ -157,7 +157,7 @@ int RunApp(int argc, char** argv) {
     if (owner.lock) engine.settings().ClearLeftovers();
 
     Driver driver(
-        engine, [&] { engine.LoadSceneNow("game"); }, std::cout);
+        engine, [&] { StartGame(engine); }, std::cout);
     driver.seed = seed;
     int status = 0;
     if (opt.hasScript) {
@@ -167,7 +167,7 @@ int RunApp(int argc, char** argv) {
             status = 1;
         }
     } else {
-        engine.LoadSceneNow("game");
+        StartGame(engine);
 #ifdef __EMSCRIPTEN__
         RunInPage(engine, seed); // the browser runs the frames from here on
 #endif

@@ -35,4 +35,8 @@ std::unique_ptr<Engine> MakeGame(GameConfig config) {
     return engine;
 }
 
+bool StartGame(Engine& engine) {
+    return engine.LoadSceneNow(kGameScene);
+}
+
 } // namespace mb

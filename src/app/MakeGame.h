@@ -42,4 +42,7 @@ GameConfig HeadlessGame(std::uint64_t seed, std::filesystem::path data, std::fil
 
 std::unique_ptr<Engine> MakeGame(GameConfig config);
 
+// Builds and starts the game scene MakeGame registered (what a Driver's `startScene` does).
+bool StartGame(Engine& engine);
+
 } // namespace mb

@@ -34,7 +34,7 @@ Object& CanvasRoot(Engine& engine, const std::string& name, int order, Object* p
 } // namespace scene
 
 void RegisterGameScene(Engine& engine, SceneOptions options) {
-    engine.app().RegisterScene("game", [options](Engine& e) {
+    engine.app().RegisterScene(kGameScene, [options](Engine& e) {
         scene::Templates t = scene::RegisterTemplates(e);
 
         // The camera carries the level controller, as the controller's camera is the main one.

@@ -22,6 +22,9 @@ struct SceneOptions {
     bool makeSounds = true;
 };
 
+// The name the game scene is registered under.
+inline constexpr const char* kGameScene = "game";
+
 // Registers the scene "game" with the application (and its templates with the resources).
 void RegisterGameScene(Engine& engine, SceneOptions options = {});
 

@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     mb::Engine& engine = *game;
     std::ostringstream out;
     mb::Driver driver(
-        engine, [&] { engine.LoadSceneNow("game"); }, out);
+        engine, [&] { mb::StartGame(engine); }, out);
     driver.frameBudget = kFrames;
     (void)driver.Run(mb::ParseScript(script));
 

@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     st.SetInt("Gems", stored.Gems);
     st.SetInt("Music", stored.Music);
     st.SetInt("Sound", stored.Sound);
-    engine.LoadSceneNow("game");
+    mb::StartGame(engine);
     mb::InitScript* profile = mb::InitScript::Instance;
     if (!profile) std::abort();
     const float period = profile->RefillPeriod();

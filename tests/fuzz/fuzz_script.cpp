@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     mb::Engine& engine = *game;
     std::ostringstream out;
     mb::Driver driver(
-        engine, [&] { engine.LoadSceneNow("game"); }, out);
+        engine, [&] { mb::StartGame(engine); }, out);
     driver.frameBudget = 600;
     (void)driver.Run(mb::ParseScript(text));
     return 0;

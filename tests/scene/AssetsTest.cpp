@@ -64,7 +64,7 @@ protected:
         Make(std::move(config));
         headlessBackend().device = device;
         engine->resources().SetOverride("sounds", sounds);
-        EXPECT_TRUE(engine->LoadSceneNow("game"));
+        EXPECT_TRUE(StartGame(*engine));
         return headlessBackend();
     }
 };

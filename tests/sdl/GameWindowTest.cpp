@@ -34,7 +34,7 @@ protected:
         config.data = data;
         engine = MakeGame(std::move(config));
         driver = std::make_unique<Driver>(
-            *engine, [this] { engine->LoadSceneNow("game"); }, out);
+            *engine, [this] { StartGame(*engine); }, out);
     }
     void TearDown() override {
         driver.reset();

@@ -139,7 +139,7 @@ protected:
         config.data = root_ / "data";
         engine_ = MakeGame(std::move(config));
         driver_ = std::make_unique<Driver>(
-            *engine_, [this] { engine_->LoadSceneNow("game"); }, out_);
+            *engine_, [this] { StartGame(*engine_); }, out_);
         ASSERT_NE(backend_->nativeWindowId(), 0u);
         window_ = std::to_string(backend_->nativeWindowId());
     }

@@ -62,7 +62,7 @@ protected:
         const std::uint64_t seed = config.seed;
         engine = MakeGame(std::move(config));
         driver = std::make_unique<Driver>(
-            *engine, [this] { engine->LoadSceneNow("game"); }, driverOut);
+            *engine, [this] { StartGame(*engine); }, driverOut);
         driver->seed = seed;
     }
 

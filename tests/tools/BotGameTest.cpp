@@ -34,9 +34,8 @@ std::string Level(const std::string& head, int cols, int rows, const std::string
 // driven as a script would.
 struct Session {
     Session(const fs::path& levels, const fs::path& data, std::uint64_t seed)
-        : game(Make(levels, data, seed)), engine(*game),
-          driver(
-              engine, [this] { engine.LoadSceneNow("game"); }, log) {
+        : game(Make(levels, data, seed)), engine(*game), driver(
+                                                             engine, [this] { StartGame(engine); }, log) {
         driver.seed = seed;
     }
     ~Session() {

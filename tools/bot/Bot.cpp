@@ -263,7 +263,7 @@ GameResult PlayOneGame(const std::filesystem::path& levels, int level, const Bot
     Engine& engine = *game;
     std::ostringstream driverOut;
     Driver driver(
-        engine, [&] { engine.LoadSceneNow("game"); }, driverOut);
+        engine, [&] { StartGame(engine); }, driverOut);
     driver.seed = options.seed;
     Bot bot(engine, driver, options);
     GameResult result = bot.Play(level);

@@ -291,7 +291,7 @@ MonkeyResult RunMonkey(const MonkeyOptions& o) {
         Engine& engine = *game;
         std::ostringstream out;
         Driver driver(
-            engine, [&] { engine.LoadSceneNow("game"); }, out);
+            engine, [&] { StartGame(engine); }, out);
         driver.seed = o.seed;
         Random choice(o.seed * 7919 + 17); // the monkey's own dice, apart from the game's
         Chooser chooser(choice);
