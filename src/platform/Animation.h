@@ -107,7 +107,7 @@ struct AnimatorController {
     const AnimatorState* FindState(const std::string& name) const;
 };
 
-class Animator : public Component {
+class Animator final : public Component {
 public:
     std::shared_ptr<const AnimatorController> controller;
     bool enabled = true;
@@ -142,7 +142,7 @@ private:
 };
 
 // --- Legacy animation: named clips played by name, each with its own speed.
-class LegacyAnimation : public Component {
+class LegacyAnimation final : public Component {
 public:
     struct State {
         ClipPtr clip;

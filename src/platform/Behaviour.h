@@ -17,6 +17,7 @@ namespace mb {
 class Behaviour : public Component {
 public:
     ~Behaviour() override;
+    Behaviour* AsBehaviour() final { return this; }
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);

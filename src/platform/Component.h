@@ -10,6 +10,7 @@ namespace mb {
 
 class Object;
 class Engine;
+class Behaviour;
 
 class Component : public Tracked {
 public:
@@ -19,6 +20,9 @@ public:
     // Called by the engine once the component is attached and (for a template) the whole tree
     // is built.
     virtual void OnAttached() {}
+    // This component as a behaviour, if it is one (asked on every attach, message and destroy,
+    // where a dynamic_cast would cost more than the work).
+    virtual Behaviour* AsBehaviour() { return nullptr; }
 
 private:
     friend class Object;

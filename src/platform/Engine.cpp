@@ -546,7 +546,7 @@ void Engine::DestroyTree(Object* obj) {
     std::vector<Behaviour*> behaviours;
     for (Object* o : subtree)
         for (auto& c : o->components_)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.push_back(b);
+            if (auto* b = c->AsBehaviour()) behaviours.push_back(b);
     for (Behaviour* b : behaviours) {
         if (b->enableNotified_) {
             b->enableNotified_ = false;
@@ -562,7 +562,7 @@ void Engine::DestroyTree(Object* obj) {
             if (it != byType_.end() && c->registrySlot_ < it->second.size() &&
                 it->second[c->registrySlot_] == c.get())
                 it->second[c->registrySlot_] = nullptr;
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()))
+            if (auto* b = c->AsBehaviour())
                 if (b->behaviourSlot_ < behaviours_.size() && behaviours_[b->behaviourSlot_] == b)
                     behaviours_[b->behaviourSlot_] = nullptr;
             c->MarkDead();

@@ -125,7 +125,7 @@ void Object::SetActive(bool active) {
 void Object::PropagateActive(bool nowActive) {
     // Children whose own flag is off keep their state.
     for (auto& c : components_)
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) engine_->SetBehaviourActive(*b, nowActive);
+        if (auto* b = c->AsBehaviour()) engine_->SetBehaviourActive(*b, nowActive);
     for (std::size_t i = 0; i < children_.size(); ++i) {
         Object* ch = children_[i].get();
         if (ch->activeSelf_) ch->PropagateActive(nowActive);
@@ -184,14 +184,14 @@ void Object::Attach(std::unique_ptr<Component> c, std::type_index type) {
     components_.push_back(std::move(c));
     engine_->Register(raw, type);
     raw->OnAttached();
-    if (auto* b = dynamic_cast<Behaviour*>(raw)) engine_->OnBehaviourAttached(*b);
+    if (auto* b = raw->AsBehaviour()) engine_->OnBehaviourAttached(*b);
 }
 
 void Object::SendMessage(std::string_view message) {
     // Copy: a handler may add components.
     std::vector<Ref<Behaviour>> targets;
     for (auto& c : components_)
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) targets.emplace_back(b);
+        if (auto* b = c->AsBehaviour()) targets.emplace_back(b);
     for (auto& t : targets)
         if (Behaviour* b = t.get()) engine_->Guard("message", [&] { b->HandleMessage(message); });
 }

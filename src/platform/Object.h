@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -74,7 +75,7 @@ public:
     }
     template <class T> T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = As<T>(c.get())) return t;
         return nullptr;
     }
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
@@ -100,10 +101,21 @@ public:
 
 private:
     friend class Engine;
+    // `c` as a T, if it is one. Its registered type (the type it was made as) answers for a
+    // final T and for the common exact match; only the rest walk the class hierarchy.
+    template <class T> static T* As(Component* c) {
+        if constexpr (std::is_base_of_v<Component, T> && std::is_final_v<T>) {
+            return c->registeredType_ == std::type_index(typeid(T)) ? static_cast<T*>(c) : nullptr;
+        } else {
+            if constexpr (std::is_base_of_v<Component, T>)
+                if (c->registeredType_.name() == typeid(T).name()) return static_cast<T*>(c);
+            return dynamic_cast<T*>(c);
+        }
+    }
     template <class T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) return;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = As<T>(c.get())) out.push_back(t);
         for (auto& ch : children_)
             ch->CollectInChildren<T>(out, includeInactive);
     }

@@ -7,7 +7,7 @@
 
 namespace mb {
 
-class Collider2D : public Component {
+class Collider2D final : public Component {
 public:
     enum class Shape { Box, Circle };
     Shape shape = Shape::Box;
@@ -18,7 +18,7 @@ public:
     bool Contains(Vector2 world) const;
 };
 
-class Rigidbody2D : public Component {
+class Rigidbody2D final : public Component {
 public:
     static constexpr float gravity = -9.81f;
     Vector2 velocity;

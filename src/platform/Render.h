@@ -16,7 +16,7 @@ struct Sprite {
     bool operator==(const Sprite&) const = default;
 };
 
-class SpriteRenderer : public Component {
+class SpriteRenderer final : public Component {
 public:
     Sprite sprite;
     bool enabled = true;
@@ -29,7 +29,7 @@ public:
 // Keeps the world's pictures from `fromOrder` up (in sorting layer `layer`) inside the box of this
 // object's own pictures at `boundsOrder`: on the board, items falling in from above and effects
 // flying out are seen only over its cells. Drawn by windowed backends only.
-class ClipArea : public Component {
+class ClipArea final : public Component {
 public:
     int layer = 0;
     int boundsOrder = 0;
@@ -38,7 +38,7 @@ public:
 
 // Orthographic camera. orthographicSize is half the view's height in world units; the view
 // is centred on the camera object's position.
-class Camera : public Component {
+class Camera final : public Component {
 public:
     float orthographicSize = 5;
     Color background = Color::Rgb(0x0b1530);
@@ -49,7 +49,7 @@ public:
 };
 
 // A small burst of particles, drawn by windowed backends only.
-class ParticleEffect : public Component {
+class ParticleEffect final : public Component {
 public:
     Color startColor = Color::White();
     int burstCount = 14;

@@ -23,13 +23,13 @@ struct ScreenRect {
     bool Contains(Vector2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
 };
 
-class Canvas : public Component {
+class Canvas final : public Component {
 public:
-    int sortingOrder = 0; // below 0: drawn behind the world's sprites (a backdrop)
+    int sortingOrder = 0;      // below 0: drawn behind the world's sprites (a backdrop)
     bool receivesInput = true; // the canvas's input receiver
 };
 
-class Rect : public Component {
+class Rect final : public Component {
 public:
     Vector2 anchor{0.5f, 0.5f};
     Vector2 offset;
@@ -39,7 +39,7 @@ public:
     ScreenRect ScreenBounds() const;
 };
 
-class Image : public Component {
+class Image final : public Component {
 public:
     Sprite sprite;
     Color color = Color::White();
@@ -49,7 +49,7 @@ public:
     bool raycastTarget = true;
 };
 
-class Text : public Component {
+class Text final : public Component {
 public:
     enum class Align { Left, Center, Right };
     std::string text;
@@ -62,7 +62,7 @@ public:
     bool raycastTarget = false;
 };
 
-class Button : public Component {
+class Button final : public Component {
 public:
     std::function<void()> onClick;
     bool interactable = true;

@@ -342,24 +342,24 @@ void BuildLesson(Engine& e, Object& canvas) {
 // ---------------------------------------------------------------- templates
 
 void RegisterHudTemplates(Engine& e, LevelManager& lm) {
-    // The floating score: rises and fades within its 0.3 s of life.
-    lm.popupScore = std::make_shared<Template>(
-        Template{"PopupScore", [](Object& o) {
-                     auto& r = o.AddComponent<Rect>();
-                     r.size = {140, 64};
-                     Object& text = o.engine().CreateObject("Text", &o);
-                     auto& tr = text.AddComponent<Rect>();
-                     tr.stretch = true;
-                     auto& t = text.AddComponent<Text>();
-                     t.fontSize = 46;
-                     t.outlineColor = kInk;
-                     auto clip = Clip("rise", 0.3f);
-                     clip->curves.push_back({"", AnimProperty::PositionY, Curve::Linear(0, 0, 0.3f, -56)});
-                     clip->curves.push_back(
-                         {"Text", AnimProperty::Alpha, Curve::Flat({{0, 1}, {0.15f, 1}, {0.3f, 0}})});
-                     o.AddComponent<LegacyAnimation>().AddClip(clip, "rise");
-                     o.AddComponent<PlayClipOnEnable>();
-                 }});
+    // The floating score: rises and fades within its 0.3 s of life. Every removed item shows one,
+    // so its clip is made once and shared.
+    auto rise = Clip("rise", 0.3f);
+    rise->curves.push_back({"", AnimProperty::PositionY, Curve::Linear(0, 0, 0.3f, -56)});
+    rise->curves.push_back({"Text", AnimProperty::Alpha, Curve::Flat({{0, 1}, {0.15f, 1}, {0.3f, 0}})});
+    lm.popupScore =
+        std::make_shared<Template>(Template{"PopupScore", [clip = ClipPtr(rise)](Object& o) {
+                                                auto& r = o.AddComponent<Rect>();
+                                                r.size = {140, 64};
+                                                Object& text = o.engine().CreateObject("Text", &o);
+                                                auto& tr = text.AddComponent<Rect>();
+                                                tr.stretch = true;
+                                                auto& t = text.AddComponent<Text>();
+                                                t.fontSize = 46;
+                                                t.outlineColor = kInk;
+                                                o.AddComponent<LegacyAnimation>().AddClip(clip, "rise");
+                                                o.AddComponent<PlayClipOnEnable>();
+                                            }});
     lm.showPopupScores = true;
     // Number colours follow the item colours (heart, star, leaf, drop, moon, flower).
     lm.scoresColors = {Color::Rgb(0xff6a7c), Color::Rgb(0xffae4a), Color::Rgb(0x7ee07f),
@@ -369,24 +369,23 @@ void RegisterHudTemplates(Engine& e, LevelManager& lm) {
 
     // The boost effects: each shows its burst, then finishes its boost from an animation event.
     auto effect = [](const char* name, const char* sprite, BoostType kind, float rotateBy) {
-        return std::make_shared<Template>(Template{
-            name, [=](Object& o) {
-                auto& sr = o.AddComponent<SpriteRenderer>();
-                sr.sprite = {sprite};
-                sr.size = {2.6f, 2.6f};
-                o.AddComponent<BoostAnimation>();
-                auto clip = Clip("effect", 0.8f);
-                Curve grow = Curve::Flat({{0, 0.2f}, {0.3f, 1.2f}, {0.8f, 1.5f}});
-                clip->curves.push_back({"", AnimProperty::ScaleX, grow});
-                clip->curves.push_back({"", AnimProperty::ScaleY, grow});
-                clip->curves.push_back({"", AnimProperty::Rotation, Curve::Linear(0, 0, 0.8f, rotateBy)});
-                clip->curves.push_back(
-                    {"", AnimProperty::Alpha, Curve::Flat({{0, 1}, {0.5f, 1}, {0.8f, 0}})});
-                clip->events.push_back({0.3f, "ShowEffect"});
-                clip->events.push_back({0.8f, "OnFinished" + std::string(ToString(kind))});
-                o.AddComponent<LegacyAnimation>().AddClip(clip, "effect");
-                o.AddComponent<PlayClipOnEnable>();
-            }});
+        auto clip = Clip("effect", 0.8f);
+        Curve grow = Curve::Flat({{0, 0.2f}, {0.3f, 1.2f}, {0.8f, 1.5f}});
+        clip->curves.push_back({"", AnimProperty::ScaleX, grow});
+        clip->curves.push_back({"", AnimProperty::ScaleY, grow});
+        clip->curves.push_back({"", AnimProperty::Rotation, Curve::Linear(0, 0, 0.8f, rotateBy)});
+        clip->curves.push_back({"", AnimProperty::Alpha, Curve::Flat({{0, 1}, {0.5f, 1}, {0.8f, 0}})});
+        clip->events.push_back({0.3f, "ShowEffect"});
+        clip->events.push_back({0.8f, "OnFinished" + std::string(ToString(kind))});
+        return std::make_shared<Template>(Template{name, [sprite, clip = ClipPtr(clip)](Object& o) {
+                                                       auto& sr = o.AddComponent<SpriteRenderer>();
+                                                       sr.sprite = {sprite};
+                                                       sr.size = {2.6f, 2.6f};
+                                                       o.AddComponent<BoostAnimation>();
+                                                       o.AddComponent<LegacyAnimation>().AddClip(clip,
+                                                                                                 "effect");
+                                                       o.AddComponent<PlayClipOnEnable>();
+                                                   }});
     };
     e.resources().RegisterTemplate("Prefabs/Effects/bomb",
                                    effect("bomb", "boost_bomb_effect", BoostType::Bomb, 0));

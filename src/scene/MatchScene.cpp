@@ -129,6 +129,22 @@ std::shared_ptr<const AnimatorController> ItemAnimatorController() {
     return c;
 }
 
+namespace {
+// The six colours' pictures: plain, striped both ways and as a package.
+struct ItemPictures {
+    std::vector<Sprite> plain, package;
+    std::vector<StripedItem> striped;
+    ItemPictures() {
+        for (int i = 0; i < 6; ++i) {
+            std::string n = "item" + std::to_string(i);
+            plain.push_back({n});
+            striped.push_back({{n + "_h"}, {n + "_v"}});
+            package.push_back({n + "_pkg"});
+        }
+    }
+};
+} // namespace
+
 void BuildItem(Object& o, const std::shared_ptr<const AnimatorController>& controller) {
     o.tag = "Item";
     // The picture is the item's first child, so that animations can move it without touching the
@@ -145,12 +161,11 @@ void BuildItem(Object& o, const std::shared_ptr<const AnimatorController>& contr
     auto& item = o.AddComponent<Item>();
     item.sprRenderer = &sr;
     item.anim = &anim;
-    for (int i = 0; i < 6; ++i) {
-        std::string n = "item" + std::to_string(i);
-        item.items.push_back({n});
-        item.stripedItems.push_back({{n + "_h"}, {n + "_v"}});
-        item.packageItems.push_back({n + "_pkg"});
-    }
+    // The pictures' names are spelt once: a refill builds a whole board of items in one frame.
+    static const ItemPictures pictures;
+    item.items = pictures.plain;
+    item.stripedItems = pictures.striped;
+    item.packageItems = pictures.package;
     item.bombItems = {{"colorbomb"}};
     item.ingredientItems = {{"ingredient1"}, {"ingredient2"}};
 }
@@ -192,52 +207,53 @@ void BuildItemExplosion(Object& o, const std::shared_ptr<const AnimatorControlle
 }
 
 void BuildMatchScene(Engine& e, Object& levelCanvas, LevelManager& lm) {
-    auto firework = Effect("Firework", [](Object& o) {
+    // The effects' clips are made once and shared by every effect shown (a sweep shows dozens).
+    auto burst = Clip("burst", 0.7f);
+    Scale(*burst, "", {{0, 0.4f}, {0.35f, 1.4f}, {0.7f, 1.6f}});
+    burst->curves.push_back({"", AnimProperty::Alpha, Curve::Flat({{0, 1}, {0.3f, 1}, {0.7f, 0}})});
+    auto firework = Effect("Firework", [clip = ClipPtr(burst)](Object& o) {
         auto& sr = o.AddComponent<SpriteRenderer>();
         sr.sprite = {"firework"};
         sr.size = {1.8f, 1.8f};
         sr.sortingOrder = 5;
         auto& p = o.AddComponent<ParticleEffect>();
         p.burstCount = 24;
-        auto clip = Clip("burst", 0.7f);
-        Scale(*clip, "", {{0, 0.4f}, {0.35f, 1.4f}, {0.7f, 1.6f}});
-        clip->curves.push_back({"", AnimProperty::Alpha, Curve::Flat({{0, 1}, {0.3f, 1}, {0.7f, 0}})});
         o.AddComponent<LegacyAnimation>().AddClip(clip, "burst");
         o.AddComponent<EffectAutoPlay>();
     });
-    auto replace = Effect("Replace", [](Object& o) {
+    auto turn = Clip("replace", 0.8f);
+    turn->curves.push_back({"", AnimProperty::Rotation, Curve::Linear(0, 0, 0.8f, 180)});
+    turn->curves.push_back({"", AnimProperty::Alpha, Curve::Flat({{0, 1}, {0.8f, 0}})});
+    auto replace = Effect("Replace", [clip = ClipPtr(turn)](Object& o) {
         auto& sr = o.AddComponent<SpriteRenderer>();
         sr.sprite = {"replace"};
         sr.size = {1.2f, 1.2f};
         sr.sortingOrder = 5;
-        auto clip = Clip("replace", 0.8f);
-        clip->curves.push_back({"", AnimProperty::Rotation, Curve::Linear(0, 0, 0.8f, 180)});
-        clip->curves.push_back({"", AnimProperty::Alpha, Curve::Flat({{0, 1}, {0.8f, 0}})});
         o.AddComponent<LegacyAnimation>().AddClip(clip, "replace");
         o.AddComponent<EffectAutoPlay>();
     });
-    auto stripes = Effect("Stripes", [](Object& o) {
+    auto fade = Clip("stripes", 0.5f);
+    fade->curves.push_back({"", AnimProperty::ScaleY, Curve::Flat({{0, 1}, {0.5f, 0.2f}})});
+    fade->curves.push_back({"", AnimProperty::Alpha, Curve::Flat({{0, 1}, {0.5f, 0}})});
+    auto stripes = Effect("Stripes", [clip = ClipPtr(fade)](Object& o) {
         auto& sr = o.AddComponent<SpriteRenderer>();
         sr.sprite = {"stripe_h"};
         sr.size = {8.0f, 1.0f};
         sr.sortingOrder = 6;
-        auto clip = Clip("stripes", 0.5f);
-        clip->curves.push_back({"", AnimProperty::ScaleY, Curve::Flat({{0, 1}, {0.5f, 0.2f}})});
-        clip->curves.push_back({"", AnimProperty::Alpha, Curve::Flat({{0, 1}, {0.5f, 0}})});
         o.AddComponent<LegacyAnimation>().AddClip(clip, "stripes");
         o.AddComponent<EffectAutoPlay>();
     });
     // The time bonus rides on its item as a child; "5secfly" lifts its picture away.
-    auto bonus = Effect("5sec", [](Object& o) {
+    auto fly = Clip("5secfly", 1.0f);
+    fly->curves.push_back({"Image", AnimProperty::PositionY, Curve::Flat({{0, 0}, {1.0f, 1.6f}})});
+    fly->curves.push_back({"Image", AnimProperty::Alpha, Curve::Flat({{0, 1}, {0.4f, 1}, {1.0f, 0}})});
+    auto bonus = Effect("5sec", [clip = ClipPtr(fly)](Object& o) {
         Object& pic = o.engine().CreateObject("Image", &o);
         auto& sr = pic.AddComponent<SpriteRenderer>();
         sr.sprite = {"icon_time"};
         sr.size = {0.8f, 0.8f};
         sr.sortingOrder = 3;
-        auto fly = Clip("5secfly", 1.0f);
-        fly->curves.push_back({"Image", AnimProperty::PositionY, Curve::Flat({{0, 0}, {1.0f, 1.6f}})});
-        fly->curves.push_back({"Image", AnimProperty::Alpha, Curve::Flat({{0, 1}, {0.4f, 1}, {1.0f, 0}})});
-        o.AddComponent<LegacyAnimation>().AddClip(fly, "5secfly");
+        o.AddComponent<LegacyAnimation>().AddClip(clip, "5secfly");
     });
     e.resources().RegisterTemplate("Prefabs/Effects/Firework", firework);
     e.resources().RegisterTemplate("Prefabs/Effects/Replace", replace);

@@ -34,9 +34,9 @@ std::shared_ptr<AnimationClip> BrickRotate() {
 }
 
 std::function<void(Object&)> Obstacle(const char* sprite, bool breakable) {
-    return [sprite, breakable](Object& o) {
+    return [sprite, clip = breakable ? ClipPtr(BrickRotate()) : nullptr](Object& o) {
         Picture(o, sprite, 1.2f, 2);
-        if (breakable) o.AddComponent<LegacyAnimation>().AddClip(BrickRotate(), "BrickRotate");
+        if (clip) o.AddComponent<LegacyAnimation>().AddClip(clip, "BrickRotate");
     };
 }
 } // namespace
