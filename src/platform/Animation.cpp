@@ -162,8 +162,18 @@ void Animator::Play(const std::string& state) {
     }
 }
 
+const AnimatorState* Animator::CurrentState() {
+    if (currentOf_ != controller) {
+        currentOf_ = controller;
+        currentState_ = controller ? controller->FindState(current_) : nullptr;
+    }
+    return currentState_;
+}
+
 void Animator::Enter(const AnimatorState& s) {
     current_ = s.name;
+    if (currentOf_ != controller) currentOf_ = controller;
+    currentState_ = controller->FindState(current_);
     time_ = 0;
     if (s.clip) {
         s.clip->Sample(gameObject(), 0);
@@ -209,7 +219,7 @@ void Animator::Advance(float dt) {
         if (!self) return;
     }
     // At most one transition per frame, any-state transitions first.
-    const AnimatorState* cur = controller->FindState(current_);
+    const AnimatorState* cur = CurrentState();
     float len = cur && cur->clip ? cur->clip->Length() : 0;
     float normalized = len > 0 ? time_ / len : 1;
     for (int pass = 0; pass < 2; ++pass) {
@@ -230,7 +240,7 @@ void Animator::Advance(float dt) {
         if (moved) break;
     }
     if (!self) return;
-    cur = controller->FindState(current_);
+    cur = CurrentState();
     if (!cur || !cur->clip) return;
     const AnimationClip& clip = *cur->clip;
     float length = clip.Length();
@@ -270,6 +280,7 @@ bool LegacyAnimation::Play(const std::string& name) {
     auto it = states_.find(name);
     if (it == states_.end() || !it->second.clip) return false;
     current_ = name;
+    currentState_ = &it->second;
     it->second.time = 0;
     playing_ = true;
     Ref<Object> self(&gameObject());
@@ -283,13 +294,8 @@ void LegacyAnimation::Stop() {
 }
 
 void LegacyAnimation::Advance(float dt) {
-    if (!playing_) return;
-    auto it = states_.find(current_);
-    if (it == states_.end()) {
-        playing_ = false;
-        return;
-    }
-    State& s = it->second;
+    if (!playing_ || !currentState_) return;
+    State& s = *currentState_;
     const AnimationClip& clip = *s.clip;
     float length = clip.Length();
     float from = s.time;

@@ -132,7 +132,13 @@ public:
 private:
     void Enter(const AnimatorState& s);
     bool ConditionsHold(const AnimatorTransition& t);
+    // The state named current_, as FindState would find it (looked up again only when the
+    // controller was swapped): every playing animator asks for it twice a frame.
+    const AnimatorState* CurrentState();
     std::string current_;
+    const AnimatorState* currentState_ = nullptr;
+    // The controller currentState_ belongs to, held so that no other can take its address.
+    std::shared_ptr<const AnimatorController> currentOf_;
     float time_ = 0;
     bool started_ = false;
     bool stopped_ = false;
@@ -164,6 +170,7 @@ public:
 private:
     std::map<std::string, State> states_;
     std::string current_;
+    State* currentState_ = nullptr; // states_[current_] while playing (map nodes stay put)
     std::string first_;
     bool playing_ = false;
 };
