@@ -1,10 +1,11 @@
 // Rasterising SVG text: the root element found and reframed, pictures stretched to the box asked,
-// and pictures made side by side on several threads alike to those made alone.
+// and pictures made side by side on several threads, or in bands, alike to those made alone.
 #include "platform/sdl/Rasteriser.h"
 #include "platform/sdl/SvgText.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -60,6 +61,12 @@ TEST(Rasteriser, ReframesTheRootToStretchThePicture) {
     ASSERT_TRUE(plain);
     EXPECT_EQ(*plain, R"(<svg width="128" height="64" viewBox="0.000000 0.000000 64.000000 32.000000" )"
                       R"(preserveAspectRatio="none"/>)");
+    // A band of rows: the part of the user space those rows show.
+    auto rows = Rasteriser::FramedRows(R"(<svg width="64" height="32"/>)", 128, 64, 16, 32);
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(*rows, R"(<svg width="128" height="32" viewBox="0.000000 8.000000 64.000000 16.000000" )"
+                     R"(preserveAspectRatio="none"/>)");
+    EXPECT_FALSE(Rasteriser::FramedRows(svg, 200, 50, 40, 20));                       // past the bottom
     EXPECT_FALSE(Rasteriser::Framed(R"(<svg width="100%" height="100%"/>)", 10, 10)); // no size
     EXPECT_FALSE(Rasteriser::Framed(svg, 0, 10));
 }
@@ -107,6 +114,52 @@ TEST(Rasteriser, PicturesMadeSideBySideAreThoseMadeOneByOne) {
         SDL_FreeSurface(alone);
         SDL_FreeSurface(jobs[i].out);
     }
+}
+
+// A picture big enough to be made in bands of rows on several threads: the picture made whole,
+// at the bands' edges too (shapes, a gradient and a stroke cross them; the stretch is not a whole
+// number, so the bands' boxes are fractions of the user space).
+TEST(Rasteriser, ABigPictureMadeInBandsIsThePictureMadeWhole) {
+    std::string scene =
+        R"~(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 300 350" width="300" height="350">)~"
+        R"~(<defs><linearGradient id="g" gradientUnits="userSpaceOnUse" x1="0" y1="0" x2="0" y2="350">)~"
+        R"~(<stop offset="0" stop-color="#336a5c"/><stop offset="1" stop-color="#0b1030"/></linearGradient>)~"
+        R"~(</defs><rect width="300" height="350" fill="url(#g)"/>)~"
+        R"~(<circle cx="150" cy="175" r="120" fill="#ffd6f0" opacity="0.5"/>)~"
+        R"~(<path d="M10 100L40 140L70 100L100 140L130 100L160 140" stroke="#fff3a0" stroke-width="7" fill="none"/>)~"
+        R"~(<ellipse cx="80" cy="90" rx="60" ry="33" fill="none" stroke="#252f45" stroke-width="3"/></svg>)~";
+    const int w = 613, h = 715; // past the banding size, cut into bands of uneven heights
+    ASSERT_GE(w * h, Rasteriser::kBandArea);
+    std::vector<RasterJob> jobs = {{&scene, w, h}, {&scene, 40, 40}};
+    Rasteriser::RasteriseAll(jobs, 3);
+    SDL_Surface* whole = Rasteriser::Rasterise(scene, w, h);
+    ASSERT_NE(whole, nullptr);
+    ASSERT_NE(jobs[0].out, nullptr);
+    ASSERT_EQ(jobs[0].out->format->format, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_EQ(jobs[0].out->w, w);
+    ASSERT_EQ(jobs[0].out->h, h);
+    // SDL_image steps along each edge in fixed point from where the edge enters the picture, so
+    // a band's edges can land a hair off the whole picture's (by more along long slanted edges,
+    // which the game's pictures don't have); the colour of what is fully transparent is no part
+    // of the picture.
+    int most = 0, off = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t a = At(jobs[0].out, x, y), b = At(whole, x, y);
+            if ((a >> 24) == 0 && (b >> 24) == 0) continue;
+            int d = 0;
+            for (int shift = 0; shift < 32; shift += 8)
+                d = std::max(d, std::abs(static_cast<int>((a >> shift) & 0xff) -
+                                         static_cast<int>((b >> shift) & 0xff)));
+            most = std::max(most, d);
+            off += d > 4;
+        }
+    EXPECT_LE(most, 48) << "a band out of place";
+    EXPECT_LE(off, w * h / 200) << "more than edge pixels differ";
+    EXPECT_NE(jobs[1].out, nullptr) << "the small one beside it";
+    SDL_FreeSurface(whole);
+    for (RasterJob& j : jobs)
+        SDL_FreeSurface(j.out);
 }
 
 } // namespace
