@@ -36,7 +36,7 @@ TEST_F(FlowScript, OnePointShortOfTheFirstStarOffersTheContinueAndGivingUpLoses)
     auto d = Dumps(kStart +
                    "key L\nstate PreFailed 3\nwait 0.8\ndump\nui PreFailed GiveUp\nstate GameOver 3\ndump\n");
     ASSERT_EQ(d.size(), 2u);
-    EXPECT_NE(d[0].find("\"popups\":[\"PreFailed\"]"), std::string::npos);
+    EXPECT_EQ(test::ReadDump(d[0])["popups"].Strings(), Names{"PreFailed"});
     EXPECT_EQ(Member(d[1], "state"), "GameOver");
     EXPECT_EQ(Member(d[1], "gems"), "20");
 }

@@ -124,7 +124,7 @@ TEST_F(LevelEnd, ThePauseMenuOpeningAsTheLevelEndsGoesAwayAndItsButtonsDecideNot
         EXPECT_EQ(LevelManager::Score, 0);
         EXPECT_EQ(Stored("Level.002.StarsCount"), 1);
         EXPECT_FALSE(engine->settings().HasKey("Score2"));
-        EXPECT_EQ(Member(Dump(), "popups"), "[]");
+        EXPECT_EQ(Popups(), Names{});
     }
 }
 
@@ -163,7 +163,7 @@ TEST_F(LevelEnd, LeavingALevelEndsItsSequencesAndTheNextLevelStartsClean) {
         EXPECT_EQ(InitScript::lifes(), lives - 1) << "the one life the new level took";
         EXPECT_EQ(Stored("Level.002.StarsCount"), 1);
         EXPECT_FALSE(engine->settings().HasKey("Score2"));
-        EXPECT_EQ(Member(Dump(), "popups"), "[]") << "no banner, offer or result of the last play";
+        EXPECT_EQ(Popups(), Names{}) << "no banner, offer or result of the last play";
         // The board of the new level takes a move.
         Run(std::string(kBoard) + kLineSwap + "settle");
         EXPECT_EQ(lm().moveID, 1);

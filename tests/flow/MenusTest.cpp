@@ -273,9 +273,8 @@ TEST_F(Menus, RoundTripFromTheMapThroughALevelBackToTheMap) {
     EXPECT_EQ(lm().gameStatus(), GameState::Map);
     EXPECT_FALSE(Showing("MenuComplete"));
     EXPECT_TRUE(lm().LevelsMap->activeInHierarchy());
-    Run("dump");
-    EXPECT_NE(driverOut.str().find("\"popups\":[]"), std::string::npos) << driverOut.str();
-    EXPECT_NE(driverOut.str().find("\"music\":{\"track\":0"), std::string::npos);
+    EXPECT_EQ(Popups(), Names{});
+    EXPECT_EQ(test::ReadDump(Dump())["music"]["track"].text, "0");
 }
 
 TEST_F(Menus, PlayWithNoLivesRestoresFiveThenSpendsOne) {

@@ -43,7 +43,7 @@ TEST_F(WholeLevel, ScoreGoalIsPlayedToTheLastMoveAndWonWithThreeStars) {
     }
     EXPECT_EQ(Member(d[1], "state"), "Playing") << "a score level never ends with moves left";
     EXPECT_EQ(Member(d[3], "state"), "Win");
-    EXPECT_NE(d[3].find("\"popups\":[\"MenuComplete\"]"), std::string::npos);
+    EXPECT_EQ(test::ReadDump(d[3])["popups"].Strings(), Names{"MenuComplete"});
     EXPECT_EQ(Member(d[4], "state"), "Map");
     EXPECT_EQ(Member(d[4], "Level.001.StarsCount"), "3");
     EXPECT_EQ(Member(d[4], "Score1"), "90");
@@ -56,7 +56,7 @@ TEST_F(WholeLevel, ScoreGoalShortOfTheFirstStarEndsInGameOverAfterTheContinueIsD
     ASSERT_EQ(d.size(), 2u);
     EXPECT_EQ(Member(d[0], "score"), "90");
     EXPECT_EQ(Member(d[0], "limit"), "0");
-    EXPECT_NE(d[0].find("\"popups\":[\"PreFailed\"]"), std::string::npos);
+    EXPECT_EQ(test::ReadDump(d[0])["popups"].Strings(), Names{"PreFailed"});
     EXPECT_EQ(Member(d[1], "state"), "GameOver");
     EXPECT_EQ(Member(d[1], "Level.001.StarsCount"), "<none>");
 }

@@ -235,7 +235,8 @@ TEST_F(PointerTest, AClickOnAMapMarkerOpensThePrePlayPopup) {
     auto click = At(*at);
     click.insert(click.end(), {"click", "1"});
     Xdotool(click);
-    EXPECT_TRUE(RunUntil([&] { return Dumps("\"popups\":[\"MenuPlay\"]"); })) << Dump();
+    EXPECT_TRUE(RunUntil([&] { return driver_->OpenPopups() == std::vector<std::string>{"MenuPlay"}; }))
+        << Dump();
 }
 
 TEST_F(PointerTest, ADragFromAnItemOntoItsNeighbourSwapsThem) {

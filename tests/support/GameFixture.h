@@ -8,6 +8,7 @@
 #include "flow/LevelManager.h"
 #include "platform/Engine.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "support/DumpJson.h"
 
 #include <gtest/gtest.h>
 
