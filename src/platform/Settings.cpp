@@ -1,6 +1,7 @@
 #include "platform/Settings.h"
 
 #include "platform/DataFiles.h"
+#include "platform/NumberText.h"
 #include "platform/Portable.h"
 
 #include <cerrno>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -107,10 +109,8 @@ std::optional<float> ParseFloat(std::string_view token) {
 }
 
 std::optional<std::int32_t> ParseInt(std::string_view token) {
-    std::int32_t v = 0;
-    const auto r = std::from_chars(token.data(), token.data() + token.size(), v);
-    if (r.ec != std::errc() || r.ptr != token.data() + token.size() || token.empty()) return std::nullopt;
-    return v;
+    return ParseWhole<std::int32_t>(token, std::numeric_limits<std::int32_t>::min(),
+                                    std::numeric_limits<std::int32_t>::max());
 }
 
 std::string Serialize(const std::map<std::string, SettingsStore::Value>& entries) {

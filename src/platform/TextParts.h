@@ -1,5 +1,6 @@
-// Outside text taken apart: the words of a line, and the parts between separators. One rule for
-// every reader (level files, the board snapshot, driver scripts, the bot's boards).
+// Outside text taken apart: a line without its blanks around, its words, and the parts between
+// separators. One rule for every reader (level files, the board snapshot, driver scripts, the
+// shops' button texts).
 #pragma once
 
 #include <sstream>
@@ -8,6 +9,18 @@
 #include <vector>
 
 namespace mb {
+
+// `s` without the blanks (space, tab, line ends, vertical tab, form feed) around it.
+inline std::string_view Trim(std::string_view s) {
+    auto blank = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    };
+    while (!s.empty() && blank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && blank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
 
 // The words of a line, split at any blank as a stream reads them.
 inline std::vector<std::string> Words(std::string_view line) {

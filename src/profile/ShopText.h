@@ -3,8 +3,11 @@
 // form a float prints in.
 #pragma once
 
+#include "platform/NumberText.h"
 #include "platform/Portable.h"
+#include "platform/TextParts.h"
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,16 +16,7 @@ namespace mb {
 
 // A decimal integer with optional blanks around it and an optional sign; nothing else.
 inline std::optional<int> ParseShopNumber(std::string_view text) {
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    int value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
+    return ParseWhole<int>(Trim(text), std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
 }
 
 // `text` with every occurrence of `part` removed ("x10" without "x" is "10").

@@ -6,12 +6,14 @@
 #include "flow/LevelManager.h"
 #include "flow/Square.h"
 #include "platform/Engine.h"
+#include "platform/NumberText.h"
 #include "profile/InitScript.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <sstream>
 #include <unistd.h>
 
@@ -312,9 +314,10 @@ std::string ToCsv(const GameResult& r) {
 
 namespace {
 
-template <class T> bool ParseField(const std::string& s, T& out) {
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && end == s.data() + s.size();
+template <std::integral T> bool ParseField(const std::string& s, T& out) {
+    const auto v = ParseWhole<T>(s, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
+    if (v) out = *v;
+    return v.has_value();
 }
 
 bool ParseSeconds(const std::string& s, double& out) {
