@@ -16,6 +16,8 @@ namespace {
 // Two seconds at 60 frames a second: the screen it belonged to has gone, and a picture comes
 // back in a few milliseconds.
 constexpr std::uint64_t kMaxIdleFrames = 120;
+// Beyond this the least recently drawn go first: a phone's screen of backgrounds is about 50 MB.
+constexpr std::size_t kBudgetBytes = std::size_t{256} << 20;
 // Pictures this small are worth their exact size at once (particles shrink every frame).
 constexpr int kAlwaysExactArea = 48 * 48;
 // A texture drawn scaled up by more than this is made again at the size drawn.
@@ -24,7 +26,8 @@ constexpr int kMostThreads = 8;
 } // namespace
 
 SpriteCache::SpriteCache(SDL_Renderer* renderer, std::filesystem::path spritesFolder)
-    : renderer_(renderer), scaleMode_(ScaleModeFor(renderer)), folder_(std::move(spritesFolder)) {}
+    : renderer_(renderer), scaleMode_(ScaleModeFor(renderer)), folder_(std::move(spritesFolder)),
+      eviction_(kMaxIdleFrames, kBudgetBytes) {}
 
 SDL_ScaleMode SpriteCache::ScaleModeFor(SDL_Renderer* renderer) {
     SDL_RendererInfo info{};
@@ -94,8 +97,8 @@ std::optional<Vector2> SpriteCache::NaturalSize(const std::string& name) {
     return src->natural;
 }
 
-const Picture* SpriteCache::Use(Entry& e) {
-    e.lastUsed = frame_;
+const Picture* SpriteCache::Use(std::uint64_t key, Entry& e) {
+    eviction_.Use(key);
     return &e.pic;
 }
 
@@ -112,21 +115,21 @@ const Picture* SpriteCache::Get(const std::string& name, int w, int h, bool exac
     w = std::min(w, Rasteriser::kMaxSide);
     h = std::min(h, Rasteriser::kMaxSide);
     auto it = entries_.find(Key(name, w, h));
-    if (it != entries_.end() && it->second.name == name) return Use(it->second);
+    if (it != entries_.end() && it->second.name == name) return Use(it->first, it->second);
     if (!exact && w * h > kAlwaysExactArea) {
         auto big = largest_.find(name);
         if (big != largest_.end()) {
             Entry& e = entries_.at(big->second);
             if (e.pic.w * kMostStretch >= static_cast<float>(w) &&
                 e.pic.h * kMostStretch >= static_cast<float>(h))
-                return Use(e);
+                return Use(big->second, e);
         }
         // Too small to stretch this far: one at the size it comes to rest at, when that is larger.
         if (restW >= w && restH >= h) {
             w = std::min(restW, Rasteriser::kMaxSide);
             h = std::min(restH, Rasteriser::kMaxSide);
             auto rest = entries_.find(Key(name, w, h));
-            if (rest != entries_.end() && rest->second.name == name) return Use(rest->second);
+            if (rest != entries_.end() && rest->second.name == name) return Use(rest->first, rest->second);
         }
     }
     Queue(name, w, h);
@@ -154,12 +157,9 @@ void SpriteCache::MakeQueued() {
         SDL_SetTextureScaleMode(t, scaleMode_);
         std::uint64_t key = Key(q.name, q.w, q.h);
         Entry& e = entries_[key];
-        if (e.pic.texture) {
-            SDL_DestroyTexture(e.pic.texture); // a hash collision: the newer one stays
-            bytes_ -= static_cast<std::size_t>(e.pic.w) * e.pic.h * 4;
-        }
-        e = Entry{q.name, {t, q.w, q.h, ++serial_}, frame_};
-        bytes_ += static_cast<std::size_t>(q.w) * q.h * 4;
+        if (e.pic.texture) SDL_DestroyTexture(e.pic.texture); // a hash collision: the newer one stays
+        e = Entry{q.name, {t, q.w, q.h, ++serial_}};
+        eviction_.Add(key, static_cast<std::size_t>(q.w) * q.h * 4);
         auto big = largest_.find(q.name);
         if (big == largest_.end() ||
             entries_.at(big->second).pic.w * entries_.at(big->second).pic.h <= q.w * q.h)
@@ -169,21 +169,14 @@ void SpriteCache::MakeQueued() {
 }
 
 void SpriteCache::EndFrame() {
-    ++frame_;
     queue_.clear();
-    if (frame_ % 30 != 0) return;
-    bool dropped = false;
-    for (auto it = entries_.begin(); it != entries_.end();) {
-        if (it->second.lastUsed + kMaxIdleFrames < frame_) {
-            SDL_DestroyTexture(it->second.pic.texture);
-            bytes_ -= static_cast<std::size_t>(it->second.pic.w) * it->second.pic.h * 4;
-            it = entries_.erase(it);
-            dropped = true;
-        } else {
-            ++it;
-        }
+    auto gone = eviction_.EndFrame();
+    if (gone.empty()) return;
+    for (std::uint64_t key : gone) {
+        auto it = entries_.find(key);
+        SDL_DestroyTexture(it->second.pic.texture);
+        entries_.erase(it);
     }
-    if (!dropped) return;
     largest_.clear();
     for (auto& [key, e] : entries_) {
         auto big = largest_.find(e.name);

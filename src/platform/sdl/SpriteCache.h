@@ -1,11 +1,13 @@
 // Pictures of sprites as textures: "item3" is <assets>/sprites/item3.svg, rasterised by SDL_image
 // at exactly the size it is drawn, so a picture that holds still is copied pixel for pixel. While
 // a picture's size changes (a scale animation) the largest texture of it is drawn scaled, made
-// anew only when it would have to grow a lot. Textures not drawn for a few seconds go; only
-// between frames, so everything handed out stays alive until the frame is drawn.
+// anew only when it would have to grow a lot. Textures not drawn for a few seconds go, and the
+// least recently drawn when the cache outgrows its budget (Eviction.h); only between frames, so
+// everything handed out stays alive until the frame is drawn.
 #pragma once
 
 #include "platform/Math.h"
+#include "platform/sdl/Eviction.h"
 #include "platform/sdl/Rasteriser.h"
 
 #include <SDL2/SDL.h>
@@ -58,7 +60,7 @@ public:
     // Once per drawn frame: textures unused for a while go.
     void EndFrame();
     void SetLog(Log* log) { log_ = log; }
-    std::size_t bytes() const { return bytes_; }
+    std::size_t bytes() const { return eviction_.bytes(); }
     std::size_t count() const { return entries_.size(); }
     int rasterised() const { return rasterised_; } // SVG rasterisations so far
 
@@ -71,7 +73,6 @@ private:
     struct Entry {
         std::string name;
         Picture pic;
-        std::uint64_t lastUsed = 0;
     };
     struct Wanted {
         std::string name;
@@ -79,7 +80,7 @@ private:
     };
     static std::uint64_t Key(const std::string& name, int w, int h);
     Source* SourceOf(const std::string& name);
-    const Picture* Use(Entry& e);
+    const Picture* Use(std::uint64_t key, Entry& e);
     void Queue(const std::string& name, int w, int h);
 
     SDL_Renderer* renderer_;
@@ -91,8 +92,7 @@ private:
     // Per sprite name, the key of its largest texture.
     std::unordered_map<std::string, std::uint64_t> largest_;
     std::vector<Wanted> queue_;
-    std::size_t bytes_ = 0;
-    std::uint64_t frame_ = 1;
+    Eviction eviction_;
     std::uint64_t serial_ = 0;
     int rasterised_ = 0;
 };

@@ -14,6 +14,7 @@ namespace mb::sdl {
 namespace {
 constexpr int kMaxPx = 512;
 constexpr std::uint64_t kMaxIdleFrames = 300; // five seconds: text renders again in well under a millisecond
+constexpr std::size_t kBudgetBytes = std::size_t{32} << 20;
 constexpr std::size_t kOpenSizes = 4;
 const SDL_Color kWhite{255, 255, 255, 255};
 
@@ -65,7 +66,8 @@ std::optional<std::filesystem::path> TextCache::FindFont(const std::filesystem::
 }
 
 TextCache::TextCache(SDL_Renderer* renderer, const std::filesystem::path& assetFolder)
-    : renderer_(renderer), scaleMode_(SpriteCache::ScaleModeFor(renderer)) {
+    : renderer_(renderer), scaleMode_(SpriteCache::ScaleModeFor(renderer)),
+      eviction_(kMaxIdleFrames, kBudgetBytes) {
     if (auto path = FindFont(assetFolder)) {
         std::ifstream in(*path, std::ios::binary);
         font_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -149,7 +151,7 @@ const TextPicture* TextCache::Get(const std::string& text, int px, bool outline,
     auto it = entries_.find(key);
     if (it != entries_.end() && it->second.text == text && it->second.px == px &&
         it->second.outline == outline && it->second.align == align) {
-        it->second.lastUsed = frame_;
+        eviction_.Use(key);
         return &it->second.pic;
     }
     Fonts* f = FontsFor(px);
@@ -169,27 +171,27 @@ const TextPicture* TextCache::Get(const std::string& text, int px, bool outline,
     SDL_Surface* under = outline ? render(f->outline) : nullptr;
     e.pic.fill = Upload(fill);
     bool ok = e.pic.fill != nullptr;
+    std::size_t bytes = 0;
     if (ok) {
         e.pic.w = e.pic.fillW = fill->w;
         e.pic.h = e.pic.fillH = fill->h;
-        e.bytes = static_cast<std::size_t>(fill->w) * fill->h * 4;
+        bytes = static_cast<std::size_t>(fill->w) * fill->h * 4;
     }
     if (ok && (e.pic.outline = Upload(under))) {
         e.pic.pad = OutlineWidth(px);
         e.pic.w = under->w;
         e.pic.h = under->h;
-        e.bytes += static_cast<std::size_t>(under->w) * under->h * 4;
+        bytes += static_cast<std::size_t>(under->w) * under->h * 4;
     }
     if (fill) SDL_FreeSurface(fill);
     if (under) SDL_FreeSurface(under);
     if (!ok) return nullptr; // nothing to draw (blank text) or out of memory
     e.pic.serial = ++serial_;
-    e.lastUsed = frame_;
-    bytes_ += e.bytes;
-    if (it != entries_.end()) {
+    if (it != entries_.end()) { // a hash collision: the newer one stays
         Free(it->second);
         entries_.erase(it);
     }
+    eviction_.Add(key, bytes);
     return &(entries_[key] = std::move(e)).pic;
 }
 
@@ -197,20 +199,14 @@ void TextCache::Free(Entry& e) {
     if (e.pic.fill) SDL_DestroyTexture(e.pic.fill);
     if (e.pic.outline) SDL_DestroyTexture(e.pic.outline);
     e.pic.fill = e.pic.outline = nullptr;
-    bytes_ -= std::min(bytes_, e.bytes);
-    e.bytes = 0;
 }
 
 void TextCache::EndFrame() {
     ++frame_;
-    if (frame_ % 60 != 0) return;
-    for (auto it = entries_.begin(); it != entries_.end();) {
-        if (it->second.lastUsed + kMaxIdleFrames < frame_) {
-            Free(it->second);
-            it = entries_.erase(it);
-        } else {
-            ++it;
-        }
+    for (std::uint64_t key : eviction_.EndFrame()) {
+        auto it = entries_.find(key);
+        Free(it->second);
+        entries_.erase(it);
     }
 }
 

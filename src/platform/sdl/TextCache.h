@@ -1,10 +1,11 @@
 // Text pictures with SDL_ttf, as textures. Glyphs are rendered white (and the outline, when asked,
 // as a second white texture) so colour and fades are a colour modulation at draw time: a label
 // whose colour animates never renders again. Textures are cached by (text, pixel size, outline,
-// alignment) and go between frames once they have not been drawn for a while.
+// alignment) and go between frames by the sprite cache's rule (Eviction.h).
 #pragma once
 
 #include "platform/UI.h"
+#include "platform/sdl/Eviction.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
@@ -53,7 +54,7 @@ public:
     float Measure(std::string_view line, int px, bool outline = true);
     void EndFrame();
     void SetLog(Log* log) { log_ = log; }
-    std::size_t bytes() const { return bytes_; }
+    std::size_t bytes() const { return eviction_.bytes(); }
 
 private:
     struct Fonts {
@@ -67,8 +68,6 @@ private:
         bool outline = false;
         Text::Align align = Text::Align::Center;
         TextPicture pic;
-        std::size_t bytes = 0;
-        std::uint64_t lastUsed = 0;
     };
     Fonts* FontsFor(int px);
     SDL_Texture* Upload(SDL_Surface* s);
@@ -80,8 +79,8 @@ private:
     std::unordered_map<std::uint64_t, Entry> entries_;
     SDL_Renderer* renderer_;
     SDL_ScaleMode scaleMode_;
-    std::size_t bytes_ = 0;
-    std::uint64_t frame_ = 1;
+    Eviction eviction_;
+    std::uint64_t frame_ = 1;           // for the open font sizes' own order
     std::uint64_t serial_ = 1ULL << 62; // apart from the sprite serials
     Log* log_ = nullptr;
     bool loggedMissing_ = false;
