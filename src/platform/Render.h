@@ -7,6 +7,7 @@
 #include "platform/Math.h"
 
 #include <string>
+#include <vector>
 
 namespace mb {
 
@@ -34,6 +35,20 @@ public:
     int layer = 0;
     int boundsOrder = 0;
     int fromOrder = 2;
+};
+
+// Pictures this screen shows only now and then (effects, items' other looks) at their world size
+// at scale 1, and the text sizes its passing numbers use (reference pixels). A window makes them
+// while the screen is up, a few a frame, and keeps them while it lasts: the frame that first shows
+// one (a cascade's first explosions) has nothing to rasterise. Headless backends ignore it.
+class Preload : public Component {
+public:
+    struct Picture {
+        Sprite sprite;
+        Vector2 size;
+    };
+    std::vector<Picture> pictures;
+    std::vector<float> textSizes;
 };
 
 // Orthographic camera. orthographicSize is half the view's height in world units; the view

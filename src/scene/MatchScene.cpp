@@ -267,7 +267,29 @@ void BuildMatchScene(Engine& e, Object& levelCanvas, LevelManager& lm) {
     Banner(e, levelCanvas, "NoMoreMatches", "no_more_matches", "No more matches", -60, 640, 200);
 
     // The hint finder lives on the level screen: leaving the level ends its searches.
-    if (Object* level = levelCanvas.parent()) e.CreateObject("AI", level).AddComponent<AI>();
+    if (Object* level = levelCanvas.parent()) {
+        e.CreateObject("AI", level).AddComponent<AI>();
+        // What a cascade shows all at once, made while the level opens (at the largest size each
+        // grows to): explosions, bursts and their particles, beams, the items' other looks.
+        auto& ahead = level->AddComponent<Preload>();
+        auto add = [&](std::string name, float w, float h) {
+            ahead.pictures.push_back({{std::move(name)}, {w, h}});
+        };
+        add("explosion", 0.8f, 0.8f); // drawn at half size (Destruction)
+        add("firework", 1.8f * 1.6f, 1.8f * 1.6f);
+        add("replace", 1.2f, 1.2f);
+        add("stripe_h", 8.0f, 1.0f);
+        add("star_particle", 0.18f * 1.3f, 0.18f * 1.3f); // ParticleEffect's largest
+        add("boost_bomb_effect", 2.6f * 1.5f, 2.6f * 1.5f);
+        add("boost_color_effect", 2.6f * 1.5f, 2.6f * 1.5f);
+        constexpr float kItem = 1.9f * 0.6f * 0.66f; // an item on the board (Generation, GameScene)
+        for (int i = 0; i < 6; ++i)
+            for (const char* look : {"", "_h", "_v", "_pkg"})
+                add("item" + std::to_string(i) + look, kItem, kItem);
+        add("colorbomb", kItem, kItem);
+        // The floating score's numbers, as it opens and at its own scale.
+        ahead.textSizes = {46, 46 / 1.5f};
+    }
 }
 
 } // namespace mb::scene

@@ -326,6 +326,29 @@ TEST_F(WindowTest, ABigPictureIsSharpOnItsFirstFrameAndRasterisedOnce) {
     EXPECT_EQ(sprites.rasterised(), before + 1); // steady frames never rasterise
 }
 
+// A cascade's effects come by the dozen in one frame. Made ahead while the screen was up (and
+// kept however long it waited), none of them waits for the rasteriser, whatever size each comes
+// in at; the sizes that hold are made in the frames after, and then drawn pixel for pixel.
+TEST_F(WindowTest, PicturesMadeAheadAreDrawnAtOnceAndKeptWhileTheScreenWantsThem) {
+    auto& ahead = engine->CreateObject("Level").AddComponent<Preload>();
+    ahead.pictures = {{{"red"}, {1.2f, 1.2f}}, {{"blue"}, {0.2f, 0.2f}}};
+    auto& sprites = backend->renderer().sprites();
+    for (int i = 0; i < 400; ++i) // longer than an unused picture is kept
+        Frame();
+    EXPECT_FALSE(sprites.aheadPending());
+    int before = sprites.rasterised();
+    for (int i = 0; i < 6; ++i)
+        Sprite("red", {-3 + 1.3f * static_cast<float>(i), 0, 0}).size = {1 + 0.04f * static_cast<float>(i),
+                                                                         1};
+    Sprite("blue", {0, 3, 0}).size = {0.15f, 0.15f};
+    Frame();
+    EXPECT_EQ(sprites.rasterised(), before);
+    for (int i = 0; i < 10; ++i)
+        Frame();
+    EXPECT_GT(sprites.rasterised(), before);
+    EXPECT_EQ(PixelsUnlikeAFullRepaint(), 0u);
+}
+
 TEST_F(WindowTest, APopupsScaleAnimationRasterisesItsPictureOnceAndLetsItGoAfter) {
     std::ofstream(assets / "sprites" / "panel.svg")
         << R"(<svg xmlns="http://www.w3.org/2000/svg" width="300" height="400"><rect width="300" height="400" )"

@@ -113,6 +113,8 @@ void DrawListBuilder::Build(Engine& engine, const Viewport& vp, AdOverlay overla
     if (fitted_.size() > kFittedKept) fitted_.clear();
     sprites_.clear();
     particles_.clear();
+    preloadPictures_.clear();
+    preloadTexts_.clear();
     pending_.clear();
     canvases_.clear();
     areas_.clear();
@@ -210,6 +212,8 @@ void DrawListBuilder::ListWorld(Object& o) {
         } else if (As<ParticleEffect>(c)) {
             // A burst sorts after everything before it in the tree, as its own entry.
             world_.push_back({WorldEntry::Kind::Particles, tree_++, c});
+        } else if (As<Preload>(c)) {
+            world_.push_back({WorldEntry::Kind::Preload, tree, c});
         }
     }
     for (std::size_t i = 0; i < o.childCount(); ++i)
@@ -243,6 +247,19 @@ void DrawListBuilder::CollectWorld(Engine& engine, const Viewport& vp) {
             if (auto* p = static_cast<const ParticleEffect*>(e.component); p->playing())
                 AddParticles(*p, e.tree, engine, vp);
             break;
+        case WorldEntry::Kind::Preload: {
+            auto* p = static_cast<const Preload*>(e.component);
+            float k = ppu_ * vp.scale;
+            for (const Preload::Picture& pic : p->pictures) {
+                int w = static_cast<int>(std::lround(pic.size.x * k)),
+                    h = static_cast<int>(std::lround(pic.size.y * k));
+                if (!pic.sprite.empty() && w > 0 && h > 0)
+                    preloadPictures_.push_back({&pic.sprite.name, w, h});
+            }
+            for (float px : p->textSizes)
+                preloadTexts_.push_back(std::max(1, static_cast<int>(std::lround(px * vp.scale))));
+            break;
+        }
         }
     }
 }

@@ -73,6 +73,12 @@ std::uint32_t BurstSeed(const ParticleEffect& effect);
 std::optional<BurstParticle> BurstParticleAt(const ParticleEffect& effect, std::uint32_t seed, int index,
                                              float age);
 
+// A picture or a text size a screen will want (Preload), in output pixels.
+struct PreloadWish {
+    const std::string* name = nullptr; // lives through the frame
+    int w = 0, h = 0;
+};
+
 class DrawListBuilder {
 public:
     // Replaces `out` with the frame's commands. `out` and the builder's scratch keep their
@@ -81,6 +87,9 @@ public:
     // Widths in the font the frame is drawn with: labels are then wrapped and shrunk into their
     // boxes (TextFit.h). Without it every label is one line at its own size.
     void SetMeasure(MeasureText measure) { measure_ = std::move(measure); }
+    // What the frame's screens will want later (Preload): pictures, and text sizes in pixels.
+    const std::vector<PreloadWish>& preloadPictures() const { return preloadPictures_; }
+    const std::vector<int>& preloadTexts() const { return preloadTexts_; }
 
 private:
     // Sort keys apart from the commands, so sorting moves small records only.
@@ -94,7 +103,7 @@ private:
     // walked again only when the tree's shape changes, so a frame visits what draws, not every
     // object and component.
     struct WorldEntry {
-        enum class Kind : std::uint8_t { OpenArea, CloseArea, Sprite, Particles };
+        enum class Kind : std::uint8_t { OpenArea, CloseArea, Sprite, Particles, Preload };
         Kind kind = Kind::Sprite;
         std::uint32_t tree = 0;
         const Component* component = nullptr;
@@ -124,6 +133,8 @@ private:
     std::vector<std::size_t> openAreas_; // the areas whose subtree the walk is in
 
     std::vector<Sorted> sprites_, particles_;
+    std::vector<PreloadWish> preloadPictures_;
+    std::vector<int> preloadTexts_;
     std::vector<DrawCmd> pending_;
     std::vector<std::pair<int, Object*>> canvases_;
     std::uint32_t tree_ = 0;

@@ -20,6 +20,8 @@ constexpr int kLargeHeldFrames = 6;
 // A list that holds is resolved again this often all the same, which marks its pictures used, so
 // the caches (which keep a picture for seconds after its last use) never let one go meanwhile.
 constexpr int kMostUnresolvedFrames = 30;
+// Rasterising ahead takes about this much of a frame (the browser's one thread draws it too).
+constexpr double kAheadMs = 3;
 
 // std::lround for the screen's range (half away from zero), without the library call: a frame
 // resolves hundreds of these. Far-off values are held to a billion pixels, and nonsense is 0.
@@ -226,11 +228,13 @@ bool Renderer::ResolveSprite(const DrawCmd& c, bool exactAlways, const Was* was,
     // A size held for two frames is worth its own texture (drawn pixel for pixel); a size that
     // changes every frame is drawn scaled from the largest one.
     bool settled = held >= (w * h >= kLargeArea ? kLargeHeldFrames : 1);
-    bool exact = exactAlways || !was || settled;
+    auto want = exactAlways       ? SpriteCache::Want::Now
+                : !was || settled ? SpriteCache::Want::Exact
+                                  : SpriteCache::Want::Any;
     // The rest size only helps a plain picture (not fitted, covered or clipped by a fill).
     bool plain = !c.fit && !c.cover && c.u0 == 0 && c.v0 == 0 && c.u1 == 1 && c.v1 == 1;
     const Picture* pic =
-        sprites_.Get(*c.name, w, h, exact, plain ? Round(c.restW) : 0, plain ? Round(c.restH) : 0);
+        sprites_.Get(*c.name, w, h, want, plain ? Round(c.restW) : 0, plain ? Round(c.restH) : 0);
     if (!pic) return false;
     unsettled_ = unsettled_ || pic->w != w || pic->h != h;
     it.texture = pic->texture;
@@ -415,6 +419,9 @@ bool Renderer::Draw(const std::vector<DrawCmd>& cmds, const Viewport& vp, Color 
                     Log& log) {
     sprites_.SetLog(&log);
     texts_.SetLog(&log);
+    // A little of what later frames will want, and the sizes last frame drew stood in for.
+    sprites_.MakeSome(kAheadMs);
+    texts_.MakeSome();
     bool kept = windowKeeps_ || EnsureTarget(vp.outputW, vp.outputH);
     full = full || !kept || !valid_ || !(vp == lastViewport_) || !(background == lastBackground_);
     if (!full && !unsettled_ && sameFrames_ < kMostUnresolvedFrames && SameAsLast(cmds)) {
@@ -477,6 +484,17 @@ bool Renderer::Draw(const std::vector<DrawCmd>& cmds, const Viewport& vp, Color 
     sprites_.EndFrame();
     texts_.EndFrame();
     return drawn;
+}
+
+void Renderer::Preload(const std::vector<PreloadWish>& pictures, const std::vector<int>& textPx) {
+    wishes_.resize(pictures.size());
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        if (wishes_[i].name != *pictures[i].name) wishes_[i].name = *pictures[i].name;
+        wishes_[i].w = pictures[i].w;
+        wishes_[i].h = pictures[i].h;
+    }
+    sprites_.Preload(wishes_);
+    texts_.Preload(textPx);
 }
 
 void Renderer::DrawWhole(const std::vector<DrawCmd>& cmds, const Viewport& vp, Color background, Log& log) {

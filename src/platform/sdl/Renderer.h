@@ -48,6 +48,8 @@ public:
     void DrawWhole(const std::vector<DrawCmd>& cmds, const Viewport& vp, Color background, Log& log);
     // The kept target's pixels (0x00RRGGBB): what the window shows.
     bool ReadKept(std::vector<std::uint32_t>& pixels, int& w, int& h);
+    // What the screens up now will want later (Preload): made ahead, a little each frame.
+    void Preload(const std::vector<PreloadWish>& pictures, const std::vector<int>& textPx);
     // The next frame redraws and presents everything (the window was exposed, its target lost).
     void Invalidate() { valid_ = false; }
 
@@ -129,6 +131,7 @@ private:
     };
     static std::uint64_t LookKey(const Item& it);
     std::unordered_map<std::uint64_t, Look> looks_;
+    std::vector<SpriteCache::Wish> wishes_;
     std::uint64_t frame_ = 0;
     RenderStats stats_;
 };

@@ -496,6 +496,7 @@ void SdlWindowBackend::Render(Engine& engine) {
     Viewport vp = viewport();
     double t0 = timeFrames_ ? Ms(CLOCK_THREAD_CPUTIME_ID) : 0;
     builder_.Build(engine, vp, Overlay(engine), cmds_);
+    renderer_->Preload(builder_.preloadPictures(), builder_.preloadTexts());
     double t1 = timeFrames_ ? Ms(CLOCK_THREAD_CPUTIME_ID) : 0;
     Camera* camera = engine.mainCamera();
     Color background = camera ? camera->background : Color::Black();

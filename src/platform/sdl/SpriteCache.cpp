@@ -108,7 +108,7 @@ void SpriteCache::Queue(const std::string& name, int w, int h) {
     queue_.push_back({name, w, h});
 }
 
-const Picture* SpriteCache::Get(const std::string& name, int w, int h, bool exact, int restW, int restH) {
+const Picture* SpriteCache::Get(const std::string& name, int w, int h, Want want, int restW, int restH) {
     if (w <= 0 || h <= 0) return nullptr;
     Source* src = SourceOf(name);
     if (!src) return nullptr;
@@ -116,8 +116,21 @@ const Picture* SpriteCache::Get(const std::string& name, int w, int h, bool exac
     h = std::min(h, Rasteriser::kMaxSide);
     auto it = entries_.find(Key(name, w, h));
     if (it != entries_.end() && it->second.name == name) return Use(it->first, it->second);
-    if (!exact && w * h > kAlwaysExactArea) {
-        auto big = largest_.find(name);
+    auto big = largest_.find(name);
+    if (want != Want::Now && big != largest_.end() && wishedNames_.count(name)) {
+        // Made ahead for this screen: it stands in, and the size wanted comes in a later frame.
+        Entry& e = entries_.at(big->second);
+        if (e.pic.w * kMostStretch >= static_cast<float>(w) &&
+            e.pic.h * kMostStretch >= static_cast<float>(h)) {
+            // A small one (a particle, an item on its way out) never holds a size for long.
+            auto same = [&](const Wanted& q) { return q.name == name && q.w == w && q.h == h; };
+            if (want == Want::Exact && w * h > kAlwaysExactArea &&
+                std::none_of(later_.begin(), later_.end(), same))
+                later_.push_back({name, w, h});
+            return Use(big->second, e);
+        }
+    }
+    if (want == Want::Any && w * h > kAlwaysExactArea) {
         if (big != largest_.end()) {
             Entry& e = entries_.at(big->second);
             if (e.pic.w * kMostStretch >= static_cast<float>(w) &&
@@ -138,13 +151,18 @@ const Picture* SpriteCache::Get(const std::string& name, int w, int h, bool exac
 
 void SpriteCache::MakeQueued() {
     if (queue_.empty()) return;
+    Make(queue_);
+    queue_.clear();
+}
+
+void SpriteCache::Make(const std::vector<Wanted>& wanted) {
     std::vector<RasterJob> jobs;
-    for (const Wanted& q : queue_)
+    for (const Wanted& q : wanted)
         jobs.push_back({&SourceOf(q.name)->svg, q.w, q.h, nullptr});
     int cores = static_cast<int>(std::thread::hardware_concurrency());
     Rasteriser::RasteriseAll(jobs, std::clamp(cores, 1, kMostThreads));
     for (std::size_t i = 0; i < jobs.size(); ++i) {
-        const Wanted& q = queue_[i];
+        const Wanted& q = wanted[i];
         SDL_Texture* t = jobs[i].out ? SDL_CreateTextureFromSurface(renderer_, jobs[i].out) : nullptr;
         if (jobs[i].out) SDL_FreeSurface(jobs[i].out);
         if (!t) {
@@ -160,12 +178,60 @@ void SpriteCache::MakeQueued() {
         if (e.pic.texture) SDL_DestroyTexture(e.pic.texture); // a hash collision: the newer one stays
         e = Entry{q.name, {t, q.w, q.h, ++serial_}};
         eviction_.Add(key, static_cast<std::size_t>(q.w) * q.h * 4);
+        if (wishedKeys_.count(key)) eviction_.Pin(key, true);
         auto big = largest_.find(q.name);
         if (big == largest_.end() ||
             entries_.at(big->second).pic.w * entries_.at(big->second).pic.h <= q.w * q.h)
             largest_[q.name] = key;
     }
-    queue_.clear();
+}
+
+void SpriteCache::Preload(const std::vector<Wish>& wishes) {
+    auto same = [](const Wish& a, const Wish& b) { return a.name == b.name && a.w == b.w && a.h == b.h; };
+    if (std::equal(wishes.begin(), wishes.end(), wishes_.begin(), wishes_.end(), same)) return;
+    wishes_ = wishes;
+    eviction_.UnpinAll();
+    wishedKeys_.clear();
+    wishedNames_.clear();
+    ahead_.clear();
+    for (const Wish& wish : wishes) {
+        int w = std::min(wish.w, Rasteriser::kMaxSide), h = std::min(wish.h, Rasteriser::kMaxSide);
+        if (w <= 0 || h <= 0 || !SourceOf(wish.name)) continue;
+        std::uint64_t key = Key(wish.name, w, h);
+        if (!wishedKeys_.insert(key).second) continue;
+        wishedNames_.insert(wish.name);
+        auto it = entries_.find(key);
+        if (it != entries_.end() && it->second.name == wish.name)
+            eviction_.Pin(key, true);
+        else
+            ahead_.push_back({wish.name, w, h});
+    }
+}
+
+void SpriteCache::MakeSome(double ms) {
+    std::vector<Wanted> todo = std::move(later_);
+    later_.clear();
+    todo.insert(todo.end(), ahead_.begin(), ahead_.end());
+    ahead_.clear();
+    Uint64 start = SDL_GetPerformanceCounter();
+    double perMs = static_cast<double>(SDL_GetPerformanceFrequency()) / 1e3;
+    std::size_t batch = static_cast<std::size_t>(
+        std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMostThreads));
+    std::size_t i = 0;
+    while (i < todo.size() &&
+           (i == 0 || static_cast<double>(SDL_GetPerformanceCounter() - start) < ms * perMs)) {
+        std::vector<Wanted> some;
+        for (; i < todo.size() && some.size() < batch; ++i) {
+            const Wanted& q = todo[i];
+            auto it = entries_.find(Key(q.name, q.w, q.h));
+            if ((it == entries_.end() || it->second.name != q.name) && SourceOf(q.name)) some.push_back(q);
+        }
+        Make(some);
+    }
+    // What is left of the ahead list waits for the next frame; stood-in sizes still drawn come
+    // back by themselves.
+    for (; i < todo.size(); ++i)
+        if (wishedKeys_.count(Key(todo[i].name, todo[i].w, todo[i].h))) ahead_.push_back(todo[i]);
 }
 
 void SpriteCache::EndFrame() {

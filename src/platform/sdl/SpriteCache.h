@@ -3,7 +3,10 @@
 // a picture's size changes (a scale animation) the largest texture of it is drawn scaled, made
 // anew only when it would have to grow a lot. Textures not drawn for a few seconds go, and the
 // least recently drawn when the cache outgrows its budget (Eviction.h); only between frames, so
-// everything handed out stays alive until the frame is drawn.
+// everything handed out stays alive until the frame is drawn. Pictures a screen will want later
+// (Preload) are made ahead, a few a frame, and kept while it is up; one of them stands in, scaled,
+// for any size of its picture until that size is made, a few a frame, so no frame of play waits
+// for a rasteriser (a browser has one thread for it).
 #pragma once
 
 #include "platform/Math.h"
@@ -18,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace mb {
@@ -47,16 +51,30 @@ public:
     // Width and height an SVG declares (its width/height attributes, else its viewBox).
     static std::optional<Vector2> DeclaredSize(std::string_view svg);
 
-    // `name` for drawing at w x h: exactly that size when `exact` (or when it is small), else the
+    // How much a picture's own size matters: not while it changes (Any), in time (Exact: a picture
+    // made ahead may stand in for it for a few frames), at once (Now: a screenshot).
+    enum class Want { Any, Exact, Now };
+    // `name` for drawing at w x h: exactly that size when wanted (or when it is small), else the
     // largest texture of it as long as it is not much smaller than w x h (then one at `restW` x
     // `restH` if that is larger, the size it returns to). Null when the texture has yet to be
     // made: it is queued, and MakeQueued makes it. Null too when the sprite can't be had (logged
     // once per name).
-    const Picture* Get(const std::string& name, int w, int h, bool exact, int restW = 0, int restH = 0);
+    const Picture* Get(const std::string& name, int w, int h, Want want, int restW = 0, int restH = 0);
     bool queued() const { return !queue_.empty(); }
     // Rasterises what Get queued, several at a time.
     void MakeQueued();
     std::optional<Vector2> NaturalSize(const std::string& name);
+    struct Wish {
+        std::string name;
+        int w = 0, h = 0;
+    };
+    // The pictures the screens up now will want: made ahead by MakeSome, kept while wished for.
+    // The same list every frame costs a comparison.
+    void Preload(const std::vector<Wish>& wishes);
+    // Before a frame: pictures wished for ahead or stood in for last frame, about `ms` of work
+    // (at least one picture, when there is any).
+    void MakeSome(double ms);
+    bool aheadPending() const { return !ahead_.empty(); }
     // Once per drawn frame: textures unused for a while go.
     void EndFrame();
     void SetLog(Log* log) { log_ = log; }
@@ -82,6 +100,7 @@ private:
     Source* SourceOf(const std::string& name);
     const Picture* Use(std::uint64_t key, Entry& e);
     void Queue(const std::string& name, int w, int h);
+    void Make(const std::vector<Wanted>& wanted);
 
     SDL_Renderer* renderer_;
     SDL_ScaleMode scaleMode_;
@@ -93,6 +112,12 @@ private:
     std::unordered_map<std::string, std::uint64_t> largest_;
     std::vector<Wanted> queue_;
     Eviction eviction_;
+    // Made ahead: the wished pictures' keys (pinned once made), their names, and those still to
+    // make; `later_` holds the sizes last frame drew stood in for.
+    std::vector<Wish> wishes_;
+    std::unordered_set<std::uint64_t> wishedKeys_;
+    std::unordered_set<std::string> wishedNames_;
+    std::vector<Wanted> ahead_, later_;
     std::uint64_t serial_ = 0;
     int rasterised_ = 0;
 };

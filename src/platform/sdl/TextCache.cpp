@@ -92,15 +92,19 @@ TextCache::Fonts* TextCache::FontsFor(int px) {
     }
     // Each open size holds its own face and glyph cache (a few hundred kB): the game uses a
     // dozen sizes or more, but only a few at a time.
-    if (fonts_.size() >= kOpenSizes) {
-        auto oldest = std::min_element(fonts_.begin(), fonts_.end(), [](const auto& a, const auto& b) {
-            return a.second.lastUsed < b.second.lastUsed;
-        });
+    std::size_t open = 0;
+    auto oldest = fonts_.end();
+    for (auto f = fonts_.begin(); f != fonts_.end(); ++f) {
+        if (f->second.wished) continue;
+        ++open;
+        if (oldest == fonts_.end() || f->second.lastUsed < oldest->second.lastUsed) oldest = f;
+    }
+    if (open >= kOpenSizes) {
         if (oldest->second.fill) TTF_CloseFont(oldest->second.fill);
         if (oldest->second.outline) TTF_CloseFont(oldest->second.outline);
         fonts_.erase(oldest);
     }
-    auto open = [&](int outline) -> TTF_Font* {
+    auto openAt = [&](int outline) -> TTF_Font* {
         // The font bytes stay ours; each size reads them in place.
         SDL_RWops* rw = SDL_RWFromConstMem(font_.data(), static_cast<int>(font_.size()));
         TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, px) : nullptr;
@@ -110,7 +114,7 @@ TextCache::Fonts* TextCache::FontsFor(int px) {
         }
         return f;
     };
-    Fonts f{open(0), open(OutlineWidth(px)), frame_};
+    Fonts f{openAt(0), openAt(OutlineWidth(px)), frame_, false};
     if (!f.fill) {
         if (f.outline) TTF_CloseFont(f.outline);
         if (log_) log_->Write("Font " + fontPath_.string() + " couldn't be opened: " + TTF_GetError());
@@ -199,6 +203,34 @@ void TextCache::Free(Entry& e) {
     if (e.pic.fill) SDL_DestroyTexture(e.pic.fill);
     if (e.pic.outline) SDL_DestroyTexture(e.pic.outline);
     e.pic.fill = e.pic.outline = nullptr;
+}
+
+void TextCache::Preload(const std::vector<int>& px) {
+    if (px == wishedPx_) return;
+    wishedPx_ = px;
+    for (auto& [size, f] : fonts_)
+        f.wished = false;
+    aheadPx_.clear();
+    for (int p : px) {
+        p = std::clamp(p, 1, kMaxPx);
+        if (auto f = fonts_.find(p); f != fonts_.end())
+            f->second.wished = true;
+        else
+            aheadPx_.push_back(p);
+    }
+}
+
+void TextCache::MakeSome() {
+    if (aheadPx_.empty() || font_.empty()) return;
+    int px = aheadPx_.back();
+    aheadPx_.pop_back();
+    Fonts* f = FontsFor(px);
+    if (!f) return;
+    f->wished = true;
+    // The glyphs numbers are made of, into SDL_ttf's own cache of the size.
+    for (TTF_Font* font : {f->fill, f->outline})
+        if (SDL_Surface* s = font ? TTF_RenderUTF8_Blended(font, "+-0123456789", kWhite) : nullptr)
+            SDL_FreeSurface(s);
 }
 
 void TextCache::EndFrame() {

@@ -53,6 +53,10 @@ public:
     // The width of one line at `px` as Get would draw it, outline included; 0 without a font.
     float Measure(std::string_view line, int px, bool outline = true);
     void EndFrame();
+    // Text sizes the screens up now will want: each is opened and its digits rendered ahead (one
+    // size a frame, by MakeSome), and it stays open while wished for.
+    void Preload(const std::vector<int>& px);
+    void MakeSome();
     void SetLog(Log* log) { log_ = log; }
     std::size_t bytes() const { return eviction_.bytes(); }
 
@@ -61,6 +65,7 @@ private:
         TTF_Font* fill = nullptr;
         TTF_Font* outline = nullptr;
         std::uint64_t lastUsed = 0;
+        bool wished = false; // never closed while a screen wants it
     };
     struct Entry {
         std::string text;
@@ -80,6 +85,7 @@ private:
     SDL_Renderer* renderer_;
     SDL_ScaleMode scaleMode_;
     Eviction eviction_;
+    std::vector<int> wishedPx_, aheadPx_;
     std::uint64_t frame_ = 1;           // for the open font sizes' own order
     std::uint64_t serial_ = 1ULL << 62; // apart from the sprite serials
     Log* log_ = nullptr;
