@@ -48,16 +48,6 @@ void Frame() {
     EM_ASM(Module.moonbrookFrame());
 }
 
-std::string JsonString(const std::string& s) {
-    std::string j = "\"";
-    for (char c : s) {
-        if (c == '"' || c == '\\') j += '\\';
-        if (static_cast<unsigned char>(c) < 0x20) c = ' ';
-        j += c;
-    }
-    return j + "\"";
-}
-
 } // namespace
 
 [[noreturn]] void RunInPage(Engine& engine, std::uint64_t seed) {
@@ -94,18 +84,18 @@ EMSCRIPTEN_KEEPALIVE const char* moonbrook_query(const char* line) {
         std::string moving = mb::WhatMoves(*g.engine);
         for (mb::LessonGuide* guide : g.engine->All<mb::LessonGuide>())
             if (moving.empty() && guide->AboutToShow()) moving = "a first-time lesson is about to show";
-        g.reply = "{\"moving\":" + mb::JsonString(moving) + "}";
+        g.reply = "{\"moving\":" + mb::JsonText(moving) + "}";
     } else if (word == "board") {
         // `board` … `end` on its lines, as a script places one (the benchmarks' boards).
         std::istringstream lines(text);
         std::optional<std::string> error;
         for (std::string l; !error && std::getline(lines, l);)
             error = g.driver->Execute(l);
-        g.reply = error ? "{\"error\":" + mb::JsonString(*error) + "}" : "{}";
+        g.reply = error ? "{\"error\":" + mb::JsonText(*error) + "}" : "{}";
     } else if (word != "dump" && word != "locate") {
-        g.reply = "{\"error\":" + mb::JsonString("the page takes only dump, locate, moving and board") + "}";
+        g.reply = "{\"error\":" + mb::JsonText("the page takes only dump, locate, moving and board") + "}";
     } else if (auto error = g.driver->Execute(text)) {
-        g.reply = "{\"error\":" + mb::JsonString(*error) + "}";
+        g.reply = "{\"error\":" + mb::JsonText(*error) + "}";
     } else {
         g.reply = g.out.str();
         while (!g.reply.empty() && g.reply.back() == '\n')
