@@ -349,6 +349,44 @@ TEST_F(WindowTest, PicturesMadeAheadAreDrawnAtOnceAndKeptWhileTheScreenWantsThem
     EXPECT_EQ(PixelsUnlikeAFullRepaint(), 0u);
 }
 
+// What lies under a picture that covers the whole redrawn rectangle is not drawn (a software GPU
+// fills every pixel it is asked to). Only a picture opaque in every pixel, drawn opaque, hides it.
+TEST_F(WindowTest, OnlyAWhollyOpaquePictureHidesWhatIsUnderIt) {
+    std::ofstream(assets / "sprites" / "holed.svg")
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="90" height="160"><path fill-rule="evenodd" )"
+        << R"(d="M0 0H90V160H0Z M35 70H55V90H35Z" fill="#0000ff"/></svg>)";
+    struct Case {
+        const char* top;
+        float alpha;
+        std::uint32_t centre;
+    } cases[] = {{"blue", 1, 0x0000ff}, {"holed", 1, 0xff0000}, {"blue", 0.5f, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.top) + " at alpha " + std::to_string(c.alpha));
+        auto& under = Sprite("red", {0, 0, 0});
+        under.size = {9, 16}; // the whole screen
+        auto& top = Sprite(c.top, {0, 0, 0});
+        top.size = {9, 16};
+        top.sortingOrder = 1;
+        top.color.a = c.alpha;
+        auto& mark = Sprite("house_ad", {2, 4, 0}); // green, over both
+        mark.sortingOrder = 2;
+        Frame();
+        Frame();
+        if (c.centre) {
+            EXPECT_EQ(Pixel(360, 640), c.centre);
+        } else {
+            std::uint32_t p = Pixel(360, 640); // half blue over red
+            EXPECT_GT(p >> 16, 0x40u);
+            EXPECT_GT(p & 0xff, 0x40u);
+        }
+        EXPECT_EQ(Pixel(520, 320), 0x00ff00u);
+        EXPECT_EQ(PixelsUnlikeAFullRepaint(), 0u);
+        for (Component* r :
+             {static_cast<Component*>(&under), static_cast<Component*>(&top), static_cast<Component*>(&mark)})
+            engine->DestroyImmediate(&r->gameObject());
+    }
+}
+
 TEST_F(WindowTest, APopupsScaleAnimationRasterisesItsPictureOnceAndLetsItGoAfter) {
     std::ofstream(assets / "sprites" / "panel.svg")
         << R"(<svg xmlns="http://www.w3.org/2000/svg" width="300" height="400"><rect width="300" height="400" )"

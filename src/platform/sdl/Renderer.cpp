@@ -165,6 +165,8 @@ void Renderer::DrawSprite(const Item& it) {
     }
     SDL_SetTextureColorMod(it.texture, it.color.r, it.color.g, it.color.b);
     SDL_SetTextureAlphaMod(it.texture, it.color.a);
+    // An opaque picture replaces what is under it: no blending, which reads every pixel back.
+    SDL_SetTextureBlendMode(it.texture, it.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (it.angle == 0 && it.flip == SDL_FLIP_NONE)
         SDL_RenderCopy(renderer_, it.texture, &it.src, &it.dst);
     else
@@ -238,6 +240,7 @@ bool Renderer::ResolveSprite(const DrawCmd& c, bool exactAlways, const Was* was,
     if (!pic) return false;
     unsettled_ = unsettled_ || pic->w != w || pic->h != h;
     it.texture = pic->texture;
+    it.opaque = pic->opaque;
     it.serial = pic->serial;
     it.src = {Round(u0 * pic->w), Round(v0 * pic->h), 0, 0};
     it.src.w = Round(u1 * pic->w) - it.src.x;
@@ -249,6 +252,7 @@ bool Renderer::ResolveSprite(const DrawCmd& c, bool exactAlways, const Was* was,
     it.angle = std::fabs(c.angle) < 0.01f ? 0.0 : static_cast<double>(c.angle);
     it.flip = (c.flipX ? SDL_FLIP_HORIZONTAL : 0) | (c.flipY ? SDL_FLIP_VERTICAL : 0);
     it.color = Rgba(c.color);
+    it.opaque = it.opaque && it.angle == 0 && it.color.a == 255;
     it.bounds = RotatedBounds(it.dst, it.angle);
     it.hash =
         Hasher().Add(pic->serial).Add(it.src).Add(it.dst).Add(it.angle).Add(it.flip).Add(it.color).value();
@@ -375,16 +379,29 @@ void Renderer::Paint(const std::vector<Item>& items, const Viewport& vp, Color b
     SDL_Rect clip = ToSdl(area);
     SDL_RenderSetClipRect(renderer_, &clip);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderFillRect(renderer_, &clip);
-    SDL_Color bg = Rgba({background.r, background.g, background.b, 1});
-    SDL_Rect inside = ToSdl(area.Intersect(vp.screen));
-    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-    if (inside.w > 0 && inside.h > 0) SDL_RenderFillRect(renderer_, &inside);
     // Nothing of the game lands in the bars round the screen (they only ever show black).
     const PixelRect onScreen = area.Intersect(vp.screen);
+    if (!(onScreen == area)) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderFillRect(renderer_, &clip);
+    }
+    // Pixels a software GPU fills add up (a cascade redraws most of a phone's screen): what lies
+    // under an opaque picture covering the whole rectangle (the level's backdrop) is not drawn.
+    std::size_t first = 0;
+    bool covered = false;
+    for (std::size_t i = items.size(); i-- > 0 && !covered;) {
+        const Item& it = items[i];
+        covered = it.opaque && FromSdl(it.dst).Intersect(onScreen) == onScreen &&
+                  (it.clip.empty() || it.clip.Intersect(onScreen) == onScreen);
+        if (covered) first = i;
+    }
+    SDL_Color bg = Rgba({background.r, background.g, background.b, 1});
+    SDL_Rect inside = ToSdl(onScreen);
+    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+    if (!covered && inside.w > 0 && inside.h > 0) SDL_RenderFillRect(renderer_, &inside);
     PixelRect current = area;
-    for (const Item& it : items) {
+    for (std::size_t i = first; i < items.size(); ++i) {
+        const Item& it = items[i];
         if (!it.bounds.Intersects(onScreen)) continue;
         PixelRect want = it.clip.empty() ? onScreen : it.clip.Intersect(onScreen);
         if (want.empty()) continue;

@@ -72,6 +72,7 @@ private:
         int flip = SDL_FLIP_NONE;
         PixelRect clip, bounds; // bounds: every pixel it may touch, clipped
         int sizeKey = 0;        // the size drawn at, to see when it holds
+        bool opaque = false;    // covers every pixel of dst
     };
     // What the last frame drew, by id, for the frames after.
     struct Was {

@@ -23,6 +23,19 @@ constexpr int kAlwaysExactArea = 48 * 48;
 // A texture drawn scaled up by more than this is made again at the size drawn.
 constexpr float kMostStretch = 1.25f;
 constexpr int kMostThreads = 8;
+
+// ARGB8888 with every alpha 255.
+bool Opaque(SDL_Surface& s) {
+    if (s.format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_LockSurface(&s) != 0) return false;
+    bool all = true;
+    for (int y = 0; all && y < s.h; ++y) {
+        auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s.pixels) + y * s.pitch);
+        for (int x = 0; all && x < s.w; ++x)
+            all = (row[x] >> 24) == 0xff;
+    }
+    SDL_UnlockSurface(&s);
+    return all;
+}
 } // namespace
 
 SpriteCache::SpriteCache(SDL_Renderer* renderer, std::filesystem::path spritesFolder)
@@ -164,6 +177,7 @@ void SpriteCache::Make(const std::vector<Wanted>& wanted) {
     for (std::size_t i = 0; i < jobs.size(); ++i) {
         const Wanted& q = wanted[i];
         SDL_Texture* t = jobs[i].out ? SDL_CreateTextureFromSurface(renderer_, jobs[i].out) : nullptr;
+        bool opaque = jobs[i].out && Opaque(*jobs[i].out);
         if (jobs[i].out) SDL_FreeSurface(jobs[i].out);
         if (!t) {
             if (log_) log_->Write("Sprite '" + q.name + "' couldn't be drawn: " + SDL_GetError());
@@ -176,7 +190,7 @@ void SpriteCache::Make(const std::vector<Wanted>& wanted) {
         std::uint64_t key = Key(q.name, q.w, q.h);
         Entry& e = entries_[key];
         if (e.pic.texture) SDL_DestroyTexture(e.pic.texture); // a hash collision: the newer one stays
-        e = Entry{q.name, {t, q.w, q.h, ++serial_}};
+        e = Entry{q.name, {t, q.w, q.h, ++serial_, opaque}};
         eviction_.Add(key, static_cast<std::size_t>(q.w) * q.h * 4);
         if (wishedKeys_.count(key)) eviction_.Pin(key, true);
         auto big = largest_.find(q.name);

@@ -34,6 +34,7 @@ struct Picture {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
     std::uint64_t serial = 0; // unique for the life of the cache: a new texture never reuses one
+    bool opaque = false;      // every pixel fully covered: what lies under it never shows
 };
 
 class SpriteCache {
