@@ -70,7 +70,6 @@ public:
     void Dismiss();
 
 private:
-    static AnimationManager* FindTopPopup(const Engine& engine);
     Routine ShowStars(int count);
     Routine CountScore(int score);
     void ShowSwitchMarks();

@@ -48,7 +48,8 @@ void Apply(board::Board& board, Step step) {
 std::vector<Step> Fall(board::Board& board) {
     std::vector<Step> steps;
     constexpr int kSweeps = 20;
-    for (int sweep = 0; sweep < kSweeps; ++sweep)
+    for (int sweep = 0; sweep < kSweeps; ++sweep) {
+        const std::size_t before = steps.size();
         for (int col = 0; col < board.cols(); ++col)
             for (int row = board.rows() - 1; row >= 0; --row) {
                 const board::Cell& c = board.at(col, row);
@@ -57,6 +58,9 @@ std::vector<Step> Fall(board::Board& board) {
                 steps.push_back({{col, row}, to});
                 Apply(board, steps.back());
             }
+        // A sweep that moves nothing leaves the board as it was: so would every later one.
+        if (steps.size() == before) break;
+    }
     return steps;
 }
 

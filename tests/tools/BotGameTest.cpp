@@ -5,7 +5,10 @@
 #include "Playtest.h"
 #include "app/Driver.h"
 #include "app/MakeGame.h"
+#include "board/Lesson.h"
 #include "flow/LevelManager.h"
+#include "match/Fall.h"
+#include "match/Runs.h"
 #include "platform/Engine.h"
 #include "profile/GameRecord.h"
 
@@ -169,10 +172,10 @@ TEST_F(BotGame, EveryStrengthPlaysToTheEnd) {
     }
 }
 
-// The bot's model of the board against the game: on many random boards (plain items, specials
-// and colour bombs, over blocks and wires), every swap the model takes the game takes, and every
-// one it turns down the game turns down.
-TEST_F(BotGame, ModelAcceptsTheSwapsTheGameAccepts) {
+// The bot's swap rule against the game: on many random boards (plain items, specials and colour
+// bombs, over blocks and wires), every swap the bot takes the game takes, and every one it turns
+// down the game turns down.
+TEST_F(BotGame, BotAcceptsTheSwapsTheGameAccepts) {
     Write(1, "MODE 0\nSIZE 7/6\nLIMIT 0/900\nCOLOR LIMIT 5\nSTARS 100/200/300\n"
              "10 10 13 10 10 20 10\n10 20 10 10 23 10 10\n10 10 10 50 10 10 13\n"
              "13 10 10 10 10 10 10\n10 10 20 10 13 10 10\n10 10 10 10 10 20 10\n");
@@ -197,17 +200,22 @@ TEST_F(BotGame, ModelAcceptsTheSwapsTheGameAccepts) {
         for (int round = 0; round < 5; ++round) {
             // A random board with no line on it yet: the game matches lines only after a move.
             std::vector<std::string> rows;
-            Board placed = ReadBoard(*LevelManager::THIS);
+            board::Board placed = ReadBoard(*LevelManager::THIS);
             for (int r = 0; r < placed.rows(); ++r) {
                 std::string row;
                 for (int c = 0; c < placed.cols(); ++c) {
                     std::string t = ".";
-                    placed.at(c, r).piece.reset();
-                    if (placed.at(c, r).TakesItems())
+                    board::Cell& cell = placed.at(c, r);
+                    cell.hasPiece = false;
+                    cell.piece = {};
+                    if (match::Receives(cell))
                         for (int tries = 0; tries < 50; ++tries) {
                             t = token();
-                            placed.at(c, r).piece = Board::Parse({t})->at(0, 0).piece;
-                            if (RunAt(placed, c, r) == 0) break;
+                            const ItemToken item = *ParseItemToken(t);
+                            cell.hasPiece = true;
+                            cell.piece.color = item.color;
+                            cell.piece.kind = item.kind;
+                            if (match::RunAt(placed, {c, r}, FindSeparating::NONE, 3).empty()) break;
                         }
                     row += (c ? " " : "") + t;
                 }
@@ -227,7 +235,7 @@ TEST_F(BotGame, ModelAcceptsTheSwapsTheGameAccepts) {
                     ASSERT_FALSE(driver.Execute(row));
                 ASSERT_FALSE(driver.Execute("end"));
                 // The obstacles as the last swap left them, the items as placed.
-                Board now = ReadBoard(*LevelManager::THIS);
+                const board::Board now = ReadBoard(*LevelManager::THIS);
                 const int before = LevelManager::THIS->moveID;
                 ASSERT_FALSE(driver.Execute("swap " + std::to_string(m.col) + " " + std::to_string(m.row) +
                                             " " + std::to_string(m.toCol) + " " + std::to_string(m.toRow)));

@@ -28,35 +28,12 @@ constexpr double kNoMoveSeconds = 20;
 // Game seeds and the bot's tie-break share the number, not the sequence.
 constexpr std::uint64_t kTieBreakSalt = 0x9e3779b97f4a7c15ull;
 
-bool IsOverLayers(SquareTypes t) {
-    return t == SquareTypes::WIREBLOCK || t == SquareTypes::SOLIDBLOCK || t == SquareTypes::THRIVING ||
-           t == SquareTypes::UNDESTROYABLE;
-}
-
 std::string MoveText(const Move& m) {
     return std::to_string(m.col) + " " + std::to_string(m.row) + " " + std::to_string(m.toCol) + " " +
            std::to_string(m.toRow);
 }
 
 } // namespace
-
-Board ReadBoard(const LevelManager& level) {
-    Board b(level.maxCols, level.maxRows);
-    for (int r = 0; r < level.maxRows; ++r)
-        for (int c = 0; c < level.maxCols; ++c) {
-            Cell& cell = b.at(c, r);
-            const Square* s = level.GetSquare(c, r);
-            if (!s) continue;
-            cell.type = s->type;
-            int live = 0;
-            for (const Ref<Object>& o : s->block)
-                live += o ? 1 : 0;
-            cell.layers = std::max(0, live - (IsOverLayers(s->type) ? 1 : 0));
-            const Item* it = s->item.get();
-            if (it && !it->destroying) cell.piece = Piece{it->color(), it->currentType};
-        }
-    return b;
-}
 
 Goal ReadGoal(const LevelManager& level) {
     Goal g;
@@ -177,7 +154,7 @@ std::optional<std::string> Bot::PlayMove(GameResult& result) {
     }
     if (lm.limitType == LIMIT::TIME && Now() - lastMove_ < options_.thinkSeconds) return std::nullopt;
 
-    const Board board = ReadBoard(lm);
+    const board::Board board = ReadBoard(lm);
     if (!(board == lastBoard_)) refused_.clear();
     lastBoard_ = board;
     const std::optional<Move> choice =

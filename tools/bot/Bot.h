@@ -4,8 +4,9 @@
 // offer it gives up, so every game ends in Win or GameOver, unless it is told to buy.
 #pragma once
 
-#include "BoardModel.h"
+#include "Forecast.h"
 #include "Strategy.h"
+#include "flow/GameBoard.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -50,8 +51,9 @@ struct GameResult {
     bool operator==(const GameResult&) const = default;
 };
 
-// The board and the goal as the level controller has them now.
-Board ReadBoard(const LevelManager& level);
+// The board as the level controller has it now: the game's own board value.
+using mb::ReadBoard;
+// The goal as the level controller has it now.
 Goal ReadGoal(const LevelManager& level);
 
 // The boosts the bot knows how to take: those that act at once.
@@ -80,7 +82,7 @@ private:
     double lastMove_ = -1e9;
     double lastAnswer_ = -1e9;
     double noMoveSince_ = -1;
-    Board lastBoard_;
+    board::Board lastBoard_;
     std::vector<Move> refused_;
 };
 

@@ -21,7 +21,8 @@ bool Finished(const Goal& g) {
 }
 
 // The swaps the goal-aware weights rate best on this board, best first, at most `count`.
-std::vector<Move> Best(const Board& board, const Goal& goal, const Weights& weights, std::size_t count) {
+std::vector<Move> Best(const board::Board& board, const Goal& goal, const Weights& weights,
+                       std::size_t count) {
     std::vector<std::pair<double, Move>> rated;
     for (const Move& m : AcceptedMoves(board))
         rated.push_back({Value(Predict(board, m, goal), goal, board, m, weights), m});
@@ -36,7 +37,7 @@ std::vector<Move> Best(const Board& board, const Goal& goal, const Weights& weig
 
 } // namespace
 
-std::optional<Move> ChooseLookahead(const Board& board, const Goal& goal, Random& random,
+std::optional<Move> ChooseLookahead(const board::Board& board, const Goal& goal, Random& random,
                                     const std::vector<Move>& refused, const Weights& weights,
                                     const LookaheadOptions& o) {
     std::vector<Move> first = AcceptedMoves(board);
@@ -50,7 +51,7 @@ std::optional<Move> ChooseLookahead(const Board& board, const Goal& goal, Random
     const int lines = std::clamp(o.perMove * static_cast<int>(first.size()), o.minLines, o.maxLines);
     std::vector<Node*> path;
     for (int line = 0; line < lines; ++line) {
-        Board b = board;
+        board::Board b = board;
         Goal g = goal;
         Node* node = &root;
         path.assign(1, node);

@@ -5,7 +5,7 @@
 // of its swaps, plus a large bonus when it meets the goal, more with more moves to spare.
 #pragma once
 
-#include "BoardModel.h"
+#include "Forecast.h"
 #include "Strategy.h"
 
 #include <optional>
@@ -24,7 +24,7 @@ struct LookaheadOptions {
     double winBonus = 300, perMoveLeft = 15; // a line that meets the goal
 };
 
-std::optional<Move> ChooseLookahead(const Board& board, const Goal& goal, Random& random,
+std::optional<Move> ChooseLookahead(const board::Board& board, const Goal& goal, Random& random,
                                     const std::vector<Move>& refused = {}, const Weights& weights = {},
                                     const LookaheadOptions& options = {});
 

@@ -6,7 +6,7 @@
 
 namespace mb::bot {
 
-double Value(const Forecast& forecast, const Goal& goal, const Board& board, const Move& move,
+double Value(const Forecast& forecast, const Goal& goal, const board::Board& board, const Move& move,
              const Weights& w) {
     if (!forecast.accepted) return 0;
     // Specials pay off in later moves; with the last move or two they are worth little.
@@ -38,7 +38,7 @@ double Value(const Forecast& forecast, const Goal& goal, const Board& board, con
     return total;
 }
 
-std::optional<Choice> ChooseMove(const Board& board, const Goal& goal, Random& random,
+std::optional<Choice> ChooseMove(const board::Board& board, const Goal& goal, Random& random,
                                  const std::vector<Move>& refused, const Weights& weights) {
     std::vector<Choice> best;
     for (const Move& m : AcceptedMoves(board)) {
@@ -74,7 +74,7 @@ std::optional<Strength> StrengthFromName(std::string_view name) {
     return std::nullopt;
 }
 
-std::optional<Move> ChooseFor(Strength strength, const Board& board, const Goal& goal, Random& random,
+std::optional<Move> ChooseFor(Strength strength, const board::Board& board, const Goal& goal, Random& random,
                               const std::vector<Move>& refused, const Weights& weights) {
     switch (strength) {
     case Strength::Random: {

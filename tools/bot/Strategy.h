@@ -3,7 +3,7 @@
 // the bot's own seeded generator, so one seed replays one game.
 #pragma once
 
-#include "BoardModel.h"
+#include "Forecast.h"
 #include "platform/Random.h"
 
 #include <optional>
@@ -24,7 +24,7 @@ struct Weights {
 };
 
 // The worth of a forecast for the level's goal; the move is needed for its height on the board.
-double Value(const Forecast& forecast, const Goal& goal, const Board& board, const Move& move,
+double Value(const Forecast& forecast, const Goal& goal, const board::Board& board, const Move& move,
              const Weights& weights = {});
 
 struct Choice {
@@ -35,7 +35,7 @@ struct Choice {
 
 // The best accepted swap, skipping those in `refused` (swaps the game turned down on this board);
 // among equal values the generator picks one. Empty when no swap is left.
-std::optional<Choice> ChooseMove(const Board& board, const Goal& goal, Random& random,
+std::optional<Choice> ChooseMove(const board::Board& board, const Goal& goal, Random& random,
                                  const std::vector<Move>& refused = {}, const Weights& weights = {});
 
 // How well the bot plays, weakest first: any swap the game accepts; the swap that makes the most
@@ -48,7 +48,7 @@ std::string_view ToString(Strength strength);
 std::optional<Strength> StrengthFromName(std::string_view name);
 
 // The swap the given strength plays; empty when no swap is left.
-std::optional<Move> ChooseFor(Strength strength, const Board& board, const Goal& goal, Random& random,
+std::optional<Move> ChooseFor(Strength strength, const board::Board& board, const Goal& goal, Random& random,
                               const std::vector<Move>& refused = {}, const Weights& weights = {});
 
 } // namespace mb::bot

@@ -1,6 +1,6 @@
 #include "Monkey.h"
 
-#include "BoardModel.h"
+#include "Forecast.h"
 #include "Bot.h"
 #include "app/Driver.h"
 #include "app/MakeGame.h"

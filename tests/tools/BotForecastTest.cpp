@@ -1,7 +1,11 @@
-// The bot's board model against the game's rules for accepting swaps and for what a swap makes,
-// and its choice of move. Boards are written in the driver's item grammar, cells in level tokens.
-#include "BoardModel.h"
+// The bot's forecast against the game's rules for accepting swaps and for what a swap makes, and
+// its choice of move. Boards are written in the driver's item grammar, cells in level tokens.
+#include "Forecast.h"
 #include "Strategy.h"
+#include "board/Lesson.h"
+#include "match/Fall.h"
+#include "match/Runs.h"
+#include "platform/TextParts.h"
 
 #include <algorithm>
 
@@ -18,10 +22,52 @@ std::ostream& operator<<(std::ostream& os, const Move& m) {
 
 namespace {
 
-Board Make(const std::vector<std::string>& items, const std::vector<std::string>& cells = {}) {
-    std::optional<Board> b = Board::Parse(items, cells);
-    EXPECT_TRUE(b) << "bad test board";
-    return b ? *b : Board();
+// A level-file cell token ("10 00 20 50 13 23 14 24 16 17") as the board construction makes the
+// square: its kind and every object stacked on it, the obstacle over the layers included.
+std::optional<board::Cell> CellOf(const std::string& t) {
+    if (t.size() != 2 || t[0] < '0' || t[0] > '9' || t[1] < '0' || t[1] > '9') return std::nullopt;
+    board::Cell c;
+    c.exists = true;
+    const int base = t[0] - '0', obstacle = t[1] - '0';
+    if (base == 0) return c; // a hole
+    c.type = SquareTypes::EMPTY;
+    c.layers = base == 2 ? 1 : base == 5 ? 2 : 0;
+    if (c.layers > 0) c.type = SquareTypes::BLOCK;
+    const SquareTypes over = obstacle == 3   ? SquareTypes::WIREBLOCK
+                             : obstacle == 4 ? SquareTypes::SOLIDBLOCK
+                             : obstacle == 6 ? SquareTypes::UNDESTROYABLE
+                             : obstacle == 7 ? SquareTypes::THRIVING
+                                             : SquareTypes::NONE;
+    if (over != SquareTypes::NONE) {
+        c.type = over;
+        ++c.layers;
+    }
+    return c;
+}
+
+// `items`: one row of item tokens per board row; `cells`: level tokens, plain cells where missing.
+board::Board Make(const std::vector<std::string>& items, const std::vector<std::string>& cells = {}) {
+    const std::size_t cols = Words(items.at(0)).size();
+    board::Board b(static_cast<int>(cols), static_cast<int>(items.size()));
+    for (int r = 0; r < b.rows(); ++r) {
+        const std::vector<std::string> it = Words(items[static_cast<std::size_t>(r)]);
+        const std::vector<std::string> ce = cells.empty() ? std::vector<std::string>(cols, "10")
+                                                          : Words(cells.at(static_cast<std::size_t>(r)));
+        EXPECT_TRUE(it.size() == cols && ce.size() == cols) << "bad test board, row " << r;
+        for (int c = 0; c < b.cols() && c < static_cast<int>(std::min(it.size(), ce.size())); ++c) {
+            const std::optional<board::Cell> cell = CellOf(ce[static_cast<std::size_t>(c)]);
+            const std::optional<ItemToken> item = ParseItemToken(it[static_cast<std::size_t>(c)]);
+            EXPECT_TRUE(cell && item) << "bad test board at " << c << "," << r;
+            if (!cell || !item) continue;
+            b.at(c, r) = *cell;
+            if (item->empty) continue;
+            EXPECT_TRUE(match::Receives(*cell)) << "an item where none can stand, at " << c << "," << r;
+            b.at(c, r).hasPiece = true;
+            b.at(c, r).piece.color = item->color;
+            b.at(c, r).piece.kind = item->kind;
+        }
+    }
+    return b;
 }
 
 struct AcceptCase {
@@ -77,23 +123,6 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptCase{"PlainLineUnderAnIngredient", {"1 2 0 4", "0 0 I1 1", "2 1 4 3"}, {}, {2, 0, 2, 1}, true}),
     [](const testing::TestParamInfo<AcceptCase>& info) { return std::string(info.param.name); });
 
-TEST(BoardModel, ParseRejectsMalformedBoards) {
-    EXPECT_FALSE(Board::Parse({}));
-    EXPECT_FALSE(Board::Parse({"1 2", "1"}));
-    EXPECT_FALSE(Board::Parse({"1 9"}));
-    EXPECT_FALSE(Board::Parse({"1 2"}, {"10 1x"}));
-    EXPECT_FALSE(Board::Parse({"1 2"}, {"10 14"})) << "an item in a solid block";
-    EXPECT_FALSE(Board::Parse({"1 2"}, {"10 10", "10 10"}));
-    const std::optional<Board> b = Board::Parse({"1 .", ". 0V"}, {"50 00", "23 10"});
-    ASSERT_TRUE(b);
-    EXPECT_EQ(b->at(0, 0).layers, 2);
-    EXPECT_TRUE(b->at(1, 0).IsHole());
-    EXPECT_EQ(b->at(0, 1).type, SquareTypes::WIREBLOCK);
-    EXPECT_EQ(b->at(0, 1).layers, 1);
-    EXPECT_EQ(b->at(1, 1).piece, (Piece{0, ItemsTypes::VERTICAL_STRIPPED}));
-    EXPECT_EQ(b->ExitRow(1), 1);
-}
-
 struct PredictCase {
     const char* name;
     std::vector<std::string> items;
@@ -129,7 +158,7 @@ TEST_P(Predicting, CountsWhatTheSwapMakes) {
 Goal Collect(std::int32_t colour, std::int32_t count) {
     Goal g;
     g.target = Target::COLLECT;
-    g.wanted = {colour, kUnknownColor};
+    g.wanted = {colour, kNoColour};
     g.remaining = {count, 0};
     g.limitLeft = 20;
     return g;
@@ -137,7 +166,7 @@ Goal Collect(std::int32_t colour, std::int32_t count) {
 Goal Ingredient(std::int32_t count) {
     Goal g;
     g.target = Target::INGREDIENT;
-    g.wanted = {kIngredientColorBase + 1, kUnknownColor};
+    g.wanted = {kIngredientColorBase + 1, kNoColour};
     g.remaining = {count, 0};
     return g;
 }
@@ -244,22 +273,32 @@ INSTANTIATE_TEST_SUITE_P(
                                 {2, 2, 2, 1},
                                 {},
                                 {.destroyed = 3, .score = 30},
+                                2},
+                    // The refill leaves the cell under the solid block empty; the piece left of it
+                    // slides in and completes the line on row 1.
+                    PredictCase{"ASlideUnderABlockMakesASecondWave",
+                                {"1 . 1 1", "2 0 3 4", "4 3 0 0"},
+                                {"10 14 10 10", "10 10 10 10", "10 10 10 10"},
+                                {1, 1, 1, 2},
+                                {},
+                                {.destroyed = 3, .score = 30},
                                 2}),
     [](const testing::TestParamInfo<PredictCase>& info) { return std::string(info.param.name); });
 
-TEST(BoardModel, SwapThatTheGameRefusesMakesNothing) {
+TEST(Forecast, SwapThatTheGameRefusesMakesNothing) {
     const Forecast f = Predict(Make(kThree), {0, 0, 1, 0}, {});
     EXPECT_FALSE(f.accepted);
     EXPECT_TRUE(f.waves.empty());
 }
 
-TEST(BoardModel, UnknownRefillsMakeNoLine) {
-    std::optional<Board> b = Board::Parse({"0 1 2", "1 2 0", "2 0 1"});
-    ASSERT_TRUE(b);
+TEST(Forecast, UnknownRefillsMakeNoLine) {
+    board::Board b = Make({"0 1 2", "1 2 0", "2 0 1"});
     for (int c = 0; c < 3; ++c)
-        b->at(c, 0).piece = Piece{kUnknownColor, ItemsTypes::NONE};
-    EXPECT_EQ(RunAt(*b, 1, 0), 0);
-    EXPECT_TRUE(AcceptedMoves(*b).empty());
+        b.at(c, 0).piece = UnknownPiece(c);
+    EXPECT_TRUE(IsUnknown(b.at(1, 0).piece));
+    EXPECT_FALSE(IsUnknown(Make({"0"}).at(0, 0).piece));
+    EXPECT_TRUE(match::RunAt(b, {1, 0}, FindSeparating::NONE, 3).empty());
+    EXPECT_TRUE(AcceptedMoves(b).empty());
 }
 
 // Two equal lines in row 0: one at the left (colour 0), one at the right (colour 2).
@@ -277,9 +316,10 @@ TEST(Strategy, FollowsTheGoal) {
     Goal blocks;
     blocks.target = Target::BLOCKS;
     blocks.blocksLeft = 3;
-    const Board rightBlocks =
+    const board::Board rightBlocks =
         Make(kTwoLines, {"10 10 10 20 20 20", "10 10 10 10 10 10", "10 10 10 10 10 10"});
-    const Board leftBlocks = Make(kTwoLines, {"20 20 20 10 10 10", "10 10 10 10 10 10", "10 10 10 10 10 10"});
+    const board::Board leftBlocks =
+        Make(kTwoLines, {"20 20 20 10 10 10", "10 10 10 10 10 10", "10 10 10 10 10 10"});
     for (int i = 0; i < 10; ++i) {
         EXPECT_TRUE(IsRight(ChooseMove(rightBlocks, blocks, random)->move));
         EXPECT_TRUE(IsLeft(ChooseMove(leftBlocks, blocks, random)->move));
@@ -289,7 +329,7 @@ TEST(Strategy, FollowsTheGoal) {
 }
 
 TEST(Strategy, SeededTieBreak) {
-    const Board board = Make(kTwoLines);
+    const board::Board board = Make(kTwoLines);
     std::set<bool> sides;
     for (std::uint64_t seed = 1; seed <= 20; ++seed) {
         Random a(seed), b(seed);
@@ -302,7 +342,7 @@ TEST(Strategy, SeededTieBreak) {
 }
 
 TEST(Strategy, SkipsRefusedSwapsAndReportsNoneLeft) {
-    const Board board = Make(kThree);
+    const board::Board board = Make(kThree);
     Random random(1);
     std::vector<Move> refused;
     while (std::optional<Choice> c = ChooseMove(board, {}, random, refused)) {
@@ -314,7 +354,7 @@ TEST(Strategy, SkipsRefusedSwapsAndReportsNoneLeft) {
 
 TEST(Strategy, GoalPiecesOutweighPoints) {
     // A line of four in colour 1 at the bottom against a line of three in the wanted colour 0.
-    const Board board = Make({"0 2 0 3 1 2", "4 0 1 1 3 1", "3 4 2 2 4 1"});
+    const board::Board board = Make({"0 2 0 3 1 2", "4 0 1 1 3 1", "3 4 2 2 4 1"});
     Random random(1);
     const std::optional<Choice> score = ChooseMove(board, {}, random);
     const std::optional<Choice> collect = ChooseMove(board, Collect(0, 10), random);
@@ -327,7 +367,7 @@ TEST(Strategy, GoalPiecesOutweighPoints) {
 // lookahead bot the last piece of the goal. Row 0 holds a line of three in colour 0 (swap column
 // 1 up) and a line of five in colour 2 (swap column 6 up).
 TEST(Strategy, LookaheadTakesTheWinOverABomb) {
-    const Board board = Make({"0 1 0 3 2 2 4 2 2", "3 0 4 1 3 4 2 1 3", "4 2 3 4 1 3 1 4 1"});
+    const board::Board board = Make({"0 1 0 3 2 2 4 2 2", "3 0 4 1 3 4 2 1 3", "4 2 3 4 1 3 1 4 1"});
     Goal goal = Collect(0, 1);
     goal.colours = 5;
     goal.limitLeft = 10;
@@ -342,7 +382,7 @@ TEST(Strategy, LookaheadTakesTheWinOverABomb) {
 
 // Each strength plays only swaps the game accepts, skips refused ones, and says when none is left.
 TEST(Strategy, EveryStrengthPlaysAcceptedSwaps) {
-    const Board board = Make(kTwoLines);
+    const board::Board board = Make(kTwoLines);
     for (Strength strength : kStrengths) {
         Random random(3);
         std::vector<Move> refused;
@@ -362,8 +402,8 @@ TEST(Strategy, EveryStrengthPlaysAcceptedSwaps) {
 
 // Played with sampled refills the board fills up again with known colours, the goal counts down
 // and a move is spent.
-TEST(BoardModel, PlayingWithSampledRefillsLeavesAFullKnownBoard) {
-    Board board = Make(kTwoLines, {"20 20 20 10 10 10", "10 10 10 10 10 10", "10 10 10 10 10 10"});
+TEST(Forecast, PlayingWithSampledRefillsLeavesAFullKnownBoard) {
+    board::Board board = Make(kTwoLines, {"20 20 20 10 10 10", "10 10 10 10 10 10", "10 10 10 10 10 10"});
     Goal goal;
     goal.target = Target::BLOCKS;
     goal.blocksLeft = 3;
@@ -380,11 +420,11 @@ TEST(BoardModel, PlayingWithSampledRefillsLeavesAFullKnownBoard) {
     EXPECT_TRUE(goal.Met());
     for (int r = 0; r < board.rows(); ++r)
         for (int c = 0; c < board.cols(); ++c) {
-            ASSERT_TRUE(board.at(c, r).piece) << c << "," << r;
-            EXPECT_GE(board.at(c, r).piece->color, 0);
-            EXPECT_LT(board.at(c, r).piece->color, 5);
+            ASSERT_TRUE(board.PieceAt(c, r)) << c << "," << r;
+            EXPECT_GE(board.at(c, r).piece.color, 0);
+            EXPECT_LT(board.at(c, r).piece.color, 5);
         }
-    Board same = Make(kTwoLines);
+    board::Board same = Make(kTwoLines);
     Goal untouched = goal;
     EXPECT_FALSE(PlaySampled(same, untouched, {0, 0, 1, 0}, random).accepted);
     EXPECT_EQ(same, Make(kTwoLines)) << "a refused swap changes nothing";
