@@ -34,7 +34,7 @@ inline bool IsSpecialKind(ItemsTypes t) {
     return IsStriped(t) || t == ItemsTypes::PACKAGE || t == ItemsTypes::BOMB;
 }
 
-class Item : public Behaviour {
+class Item final : public Behaviour {
 public:
     // --- pictures (from the item template)
     std::vector<Sprite> items;

@@ -15,7 +15,7 @@ class Item;
 class ItemRun;
 class LevelManager;
 
-class Square : public Behaviour {
+class Square final : public Behaviour {
 public:
     Ref<Item> item;
     int row = 0;

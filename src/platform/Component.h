@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <typeindex>
+#include <vector>
 
 namespace mb {
 
@@ -30,6 +31,7 @@ private:
     Object* owner_ = nullptr;
     std::type_index registeredType_{typeid(void)};
     std::size_t registrySlot_ = 0;
+    std::vector<Component*>* registry_ = nullptr; // the engine's list of its type (map nodes stay put)
 };
 
 } // namespace mb

@@ -193,6 +193,7 @@ void Engine::Register(Component* c, std::type_index type) {
     auto& list = byType_[type];
     c->registeredType_ = type;
     c->registrySlot_ = list.size();
+    c->registry_ = &list;
     list.push_back(c);
 }
 
@@ -558,10 +559,9 @@ void Engine::DestroyTree(Object* obj) {
         if (b->awoken_) Guard("OnDestroy", [&] { b->OnDestroy(); });
     for (Object* o : subtree) {
         for (auto& c : o->components_) {
-            auto it = byType_.find(c->registeredType_);
-            if (it != byType_.end() && c->registrySlot_ < it->second.size() &&
-                it->second[c->registrySlot_] == c.get())
-                it->second[c->registrySlot_] = nullptr;
+            if (auto* list = c->registry_;
+                list && c->registrySlot_ < list->size() && (*list)[c->registrySlot_] == c.get())
+                (*list)[c->registrySlot_] = nullptr;
             if (auto* b = c->AsBehaviour())
                 if (b->behaviourSlot_ < behaviours_.size() && behaviours_[b->behaviourSlot_] == b)
                     behaviours_[b->behaviourSlot_] = nullptr;

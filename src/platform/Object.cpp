@@ -181,6 +181,7 @@ void Object::Attach(std::unique_ptr<Component> c, std::type_index type) {
     engine_->TreeChanged();
     c->owner_ = this;
     Component* raw = c.get();
+    if (components_.empty()) components_.reserve(4); // what most objects end up with
     components_.push_back(std::move(c));
     engine_->Register(raw, type);
     raw->OnAttached();
