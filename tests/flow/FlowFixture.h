@@ -162,16 +162,14 @@ protected:
             out.push_back(line);
         return out;
     }
-    // The text of the first member of that name in a dump ("Playing" for "state", "12" for
-    // "limit", "[3,0]" for "ingrCountTarget"); "<none>" when there is none.
+    // The first member of that name in a dump, at any depth in the order the dump writes them: a
+    // string's text ("Playing" for "state"), anything else as JSON ("12" for "limit", "[3,0]" for
+    // "ingrCountTarget"); "<none>" when there is none.
     static std::string Member(const std::string& dump, const std::string& name) {
-        std::string key = "\"" + name + "\":";
-        auto at = dump.find(key);
-        if (at == std::string::npos) return "<none>";
-        at += key.size();
-        if (dump[at] == '"') return dump.substr(at + 1, dump.find('"', at + 1) - at - 1);
-        if (dump[at] == '[') return dump.substr(at, dump.find(']', at) - at + 1);
-        return dump.substr(at, dump.find_first_of(",}", at) - at);
+        const JsonValue parsed = ReadDump(dump);
+        const JsonValue* v = parsed.First(name);
+        if (!v) return "<none>";
+        return v->kind == JsonValue::Kind::String ? v->text : JsonCompact(*v);
     }
     int Stored(const std::string& key) { return engine->settings().GetInt(key, 0); }
 };

@@ -4,13 +4,14 @@
 // null. A line that is not such JSON fails the test that reads it, with where it stopped.
 #pragma once
 
+#include "app/Driver.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <map>
-#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace mb::test {
@@ -21,17 +22,26 @@ struct JsonValue {
     double number = 0;
     std::string text; // a string's value, or a number as written
     std::vector<JsonValue> items;
-    std::map<std::string, JsonValue, std::less<>> members;
+    std::vector<std::pair<std::string, JsonValue>> members; // in the order the dump writes them
 
     bool operator==(const JsonValue&) const = default;
 
     // The member of that name, or a null value when there is none or this is no object.
     const JsonValue& operator[](std::string_view name) const {
         static const JsonValue none;
-        auto it = members.find(name);
-        return it == members.end() ? none : it->second;
+        const JsonValue* v = Own(name);
+        return v ? *v : none;
     }
-    bool Has(std::string_view name) const { return members.find(name) != members.end(); }
+    bool Has(std::string_view name) const { return Own(name) != nullptr; }
+    // The first member of that name at any depth, in the order the dump writes them.
+    const JsonValue* First(std::string_view name) const {
+        if (const JsonValue* v = Own(name)) return v;
+        for (const auto& [key, value] : members)
+            if (const JsonValue* v = value.First(name)) return v;
+        for (const JsonValue& item : items)
+            if (const JsonValue* v = item.First(name)) return v;
+        return nullptr;
+    }
     // The strings of an array (empty for anything else).
     std::vector<std::string> Strings() const {
         std::vector<std::string> out;
@@ -39,7 +49,41 @@ struct JsonValue {
             out.push_back(v.text);
         return out;
     }
+
+private:
+    const JsonValue* Own(std::string_view name) const {
+        for (const auto& [key, value] : members)
+            if (key == name) return &value;
+        return nullptr;
+    }
 };
+
+// A value written back as compact JSON, numbers as the dump wrote them.
+inline std::string JsonCompact(const JsonValue& v) {
+    switch (v.kind) {
+    case JsonValue::Kind::Null:
+        return "null";
+    case JsonValue::Kind::Bool:
+        return v.flag ? "true" : "false";
+    case JsonValue::Kind::Number:
+        return v.text;
+    case JsonValue::Kind::String:
+        return JsonText(v.text);
+    case JsonValue::Kind::Array: {
+        std::string out = "[";
+        for (const JsonValue& item : v.items)
+            out += (out.size() > 1 ? "," : "") + JsonCompact(item);
+        return out + "]";
+    }
+    case JsonValue::Kind::Object: {
+        std::string out = "{";
+        for (const auto& [key, value] : v.members)
+            out += (out.size() > 1 ? "," : "") + JsonText(key) + ":" + JsonCompact(value);
+        return out + "}";
+    }
+    }
+    return "";
+}
 
 class JsonReader {
 public:
@@ -101,7 +145,7 @@ private:
                 }
                 std::string name = String();
                 if (!Take(':')) Fail("no ':' after a member's name");
-                v.members[name] = Value();
+                v.members.emplace_back(std::move(name), Value());
             } while (ok_ && Take(','));
             if (!Take('}')) Fail("an object without its '}'");
         } else if (c == '[') {
