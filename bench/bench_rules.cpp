@@ -62,17 +62,23 @@ void BM_RulesAcceptsSwap(benchmark::State& state) {
 }
 BENCHMARK(BM_RulesAcceptsSwap)->Unit(benchmark::kMicrosecond);
 
+// Every swap of the 9 x 9 board, both ways, counted by `accepts`.
+template <class Accepts> int CountEverySwap(const board::Board& b, Accepts accepts) {
+    int accepted = 0;
+    for (int r = 0; r < 9; ++r)
+        for (int c = 0; c < 9; ++c)
+            for (board::At d : {board::At{1, 0}, board::At{0, 1}, board::At{-1, 0}, board::At{0, -1}})
+                if (b.Inside(c + d.col, r + d.row))
+                    accepted += accepts(match::Swap{{c, r}, {c + d.col, r + d.row}});
+    return accepted;
+}
+
 // Every swap of the board judged, both ways: what a bot pays to list its moves.
 void BM_RulesEverySwap(benchmark::State& state) {
     const board::Board b = Playable();
     int accepted = 0;
     for (auto _ : state) {
-        accepted = 0;
-        for (int r = 0; r < 9; ++r)
-            for (int c = 0; c < 9; ++c)
-                for (board::At d : {board::At{1, 0}, board::At{0, 1}, board::At{-1, 0}, board::At{0, -1}})
-                    if (b.Inside(c + d.col, r + d.row))
-                        accepted += match::AcceptsSwap(b, {{c, r}, {c + d.col, r + d.row}});
+        accepted = CountEverySwap(b, [&](const match::Swap& s) { return match::AcceptsSwap(b, s); });
         benchmark::DoNotOptimize(accepted);
     }
     state.counters["accepted"] = accepted;
@@ -84,15 +90,10 @@ void BM_RulesEverySwapInPlace(benchmark::State& state) {
     board::Board b = Playable();
     int accepted = 0;
     for (auto _ : state) {
-        accepted = 0;
-        for (int r = 0; r < 9; ++r)
-            for (int c = 0; c < 9; ++c)
-                for (board::At d : {board::At{1, 0}, board::At{0, 1}, board::At{-1, 0}, board::At{0, -1}})
-                    if (b.Inside(c + d.col, r + d.row)) {
-                        const match::SwapVerdict v =
-                            match::JudgeSwapInPlace(b, {{c, r}, {c + d.col, r + d.row}});
-                        accepted += v.starts && v.accepted;
-                    }
+        accepted = CountEverySwap(b, [&](const match::Swap& s) {
+            const match::SwapVerdict v = match::JudgeSwapInPlace(b, s);
+            return v.starts && v.accepted;
+        });
         benchmark::DoNotOptimize(accepted);
     }
     state.counters["accepted"] = accepted;
