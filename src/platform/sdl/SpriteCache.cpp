@@ -24,6 +24,14 @@ constexpr int kAlwaysExactArea = 48 * 48;
 constexpr float kMostStretch = 1.25f;
 constexpr int kMostThreads = 8;
 
+// The threads a batch of pictures is made on. Counted once: the count is read from a file of the
+// system's each time it is asked for, and every frame asks.
+int RasterThreads() {
+    static const int threads =
+        std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMostThreads);
+    return threads;
+}
+
 // ARGB8888 with every alpha 255.
 bool Opaque(SDL_Surface& s) {
     if (s.format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_LockSurface(&s) != 0) return false;
@@ -169,11 +177,11 @@ void SpriteCache::MakeQueued() {
 }
 
 void SpriteCache::Make(const std::vector<Wanted>& wanted) {
+    if (wanted.empty()) return;
     std::vector<RasterJob> jobs;
     for (const Wanted& q : wanted)
         jobs.push_back({&SourceOf(q.name)->svg, q.w, q.h, nullptr});
-    int cores = static_cast<int>(std::thread::hardware_concurrency());
-    Rasteriser::RasteriseAll(jobs, std::clamp(cores, 1, kMostThreads));
+    Rasteriser::RasteriseAll(jobs, RasterThreads());
     for (std::size_t i = 0; i < jobs.size(); ++i) {
         const Wanted& q = wanted[i];
         SDL_Texture* t = jobs[i].out ? SDL_CreateTextureFromSurface(renderer_, jobs[i].out) : nullptr;
@@ -223,14 +231,14 @@ void SpriteCache::Preload(const std::vector<Wish>& wishes) {
 }
 
 void SpriteCache::MakeSome(double ms) {
+    if (later_.empty() && ahead_.empty()) return;
     std::vector<Wanted> todo = std::move(later_);
     later_.clear();
     todo.insert(todo.end(), ahead_.begin(), ahead_.end());
     ahead_.clear();
     Uint64 start = SDL_GetPerformanceCounter();
     double perMs = static_cast<double>(SDL_GetPerformanceFrequency()) / 1e3;
-    std::size_t batch = static_cast<std::size_t>(
-        std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMostThreads));
+    std::size_t batch = static_cast<std::size_t>(RasterThreads());
     std::size_t i = 0;
     while (i < todo.size() &&
            (i == 0 || static_cast<double>(SDL_GetPerformanceCounter() - start) < ms * perMs)) {
