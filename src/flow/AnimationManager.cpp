@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <vector>
 
 namespace mb {
@@ -71,6 +72,19 @@ bool AnimationManager::IsPopup() const {
 }
 
 AnimationManager* AnimationManager::TopPopup(const Engine& engine) {
+    // Asked every frame, and the answer changes only with the tree's shape (a popup shown,
+    // hidden, brought to the top, made or destroyed), so it is kept for the tree's version. The
+    // canvases' orders are set as the scene is built. Versions are unique across engines; one
+    // kept answer a thread, as engines may run side by side.
+    thread_local std::uint64_t keptVersion = 0;
+    thread_local AnimationManager* kept = nullptr;
+    if (keptVersion == engine.treeVersion()) return kept;
+    keptVersion = engine.treeVersion();
+    kept = FindTopPopup(engine);
+    return kept;
+}
+
+AnimationManager* AnimationManager::FindTopPopup(const Engine& engine) {
     // Popups are children of a canvas: the canvas drawn last, then its last child, is on top.
     std::vector<const Canvas*> canvases;
     for (const Canvas* c : engine.All<Canvas>())

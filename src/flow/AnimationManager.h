@@ -70,6 +70,7 @@ public:
     void Dismiss();
 
 private:
+    static AnimationManager* FindTopPopup(const Engine& engine);
     Routine ShowStars(int count);
     Routine CountScore(int score);
     void ShowSwitchMarks();

@@ -6,6 +6,8 @@
 #include "map/MapLevel.h"
 #include "platform/Render.h"
 
+#include <functional>
+
 namespace mb {
 namespace {
 
@@ -66,6 +68,37 @@ TEST_F(PopupStack, OneBackPressActsOnTheTopPopupOnly) {
         EXPECT_EQ(Popups(), c.after) << "the pause menu opens only on a press of its own";
         EXPECT_EQ(lm().gameStatus(), c.state);
         EXPECT_FALSE(engine->app().quitRequested());
+    }
+}
+
+// The popup on top is worked out again after every change of what shows, within a frame too:
+// shown, hidden, brought to the top, its canvas hidden, destroyed.
+TEST_F(PopupStack, TheTopPopupFollowsEveryChangeAtOnce) {
+    StartOnMap();
+    Object& settings = Popup("Settings");
+    Object& shop = Popup("GemsShop");
+    Object* canvas = engine->FindRoot("CanvasGlobal");
+    ASSERT_NE(canvas, nullptr);
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        const char* top;
+    };
+    const Step steps[] = {
+        {"nothing shows", [] {}, ""},
+        {"settings shown", [&] { settings.SetActive(true); }, "Settings"},
+        {"the gem shop over it", [&] { shop.SetActive(true); }, "GemsShop"},
+        {"settings brought to the top", [&] { settings.SetAsLastSibling(); }, "Settings"},
+        {"settings hidden", [&] { settings.SetActive(false); }, "GemsShop"},
+        {"their canvas hidden", [&] { canvas->SetActive(false); }, ""},
+        {"their canvas shown", [&] { canvas->SetActive(true); }, "GemsShop"},
+        {"the gem shop destroyed", [&] { engine->DestroyImmediate(&shop); }, ""},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.change();
+        AnimationManager* top = AnimationManager::TopPopup(*engine);
+        EXPECT_EQ(top ? top->popupName() : "", s.top);
     }
 }
 
