@@ -8,6 +8,9 @@
 #if defined(__linux__)
 #include <sys/stat.h>
 #endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -102,6 +105,17 @@ bool OnSoftwareGl(SDL_Renderer* renderer) {
     return false;
 }
 
+// Pictures are large blocks made and freed in batches (a background is 3.6 MB, made in bands on
+// several threads). glibc raises its mmap threshold to the largest block freed, after which such
+// blocks come from the heaps and their memory stays with the process once freed, in the heap of
+// each thread that made one: the map's backgrounds kept some 13 MB after they had gone. A fixed
+// threshold keeps them mapped apart, given back as they are freed.
+void KeepLargeBlocksApart() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
+
 // One line for tools/screens/run.sh: the wall clock (to compare with the process's start) and
 // the CPU the main thread and the whole process have used so far, which a busy machine
 // disturbs far less.
@@ -145,6 +159,7 @@ std::unique_ptr<SdlWindowBackend> SdlWindowBackend::Create(const SdlOptions& opt
         if (timing) Stamp(what);
     };
     stamp("backend-start");
+    KeepLargeBlocksApart();
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
 #if defined(__linux__)
     // With no Wayland display named, probing for one only prints libwayland's complaints.
