@@ -177,6 +177,32 @@ Vector3 Object::lossyScale() const {
     return s;
 }
 
+Object::Pose Object::pose() const {
+    // The same sums and products as the three one-at-a-time walks, in their orders: a position
+    // and a scale are worked out from the object up, a rotation from the root down.
+    constexpr int kMostDepth = 32;
+    const Object* chain[kMostDepth];
+    int depth = 0;
+    Pose p{localPosition, 0, localScale};
+    for (const Object* o = parent_; o; o = o->parent_) {
+        Vector3 scaled{p.position.x * o->localScale.x, p.position.y * o->localScale.y,
+                       p.position.z * o->localScale.z};
+        p.position = Rotate(scaled, o->localRotation) + o->localPosition;
+        p.scale = {p.scale.x * o->localScale.x, p.scale.y * o->localScale.y, p.scale.z * o->localScale.z};
+        if (depth < kMostDepth) chain[depth] = o;
+        ++depth;
+    }
+    if (depth > kMostDepth) {
+        p.rotation = rotation();
+        return p;
+    }
+    float r = 0;
+    for (int i = depth; i-- > 0;)
+        r = i == depth - 1 ? chain[i]->localRotation : r + chain[i]->localRotation;
+    p.rotation = depth > 0 ? r + localRotation : localRotation;
+    return p;
+}
+
 void Object::Attach(std::unique_ptr<Component> c, std::type_index type) {
     engine_->TreeChanged();
     c->owner_ = this;

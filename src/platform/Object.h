@@ -63,6 +63,13 @@ public:
     float rotation() const;
     void SetRotation(float worldDegrees);
     Vector3 lossyScale() const;
+    // position(), rotation() and lossyScale() in one walk up the tree, to the bit.
+    struct Pose {
+        Vector3 position;
+        float rotation = 0;
+        Vector3 scale;
+    };
+    Pose pose() const;
     Vector3 TransformPoint(Vector3 local) const;
     Vector3 InverseTransformPoint(Vector3 world) const;
 

@@ -354,6 +354,34 @@ TEST(EngineTransform, WorldAndLocalFollowParentMoveRotateScale) {
     EXPECT_NEAR(c.localRotation, 90, 1e-5);
 }
 
+TEST(EngineTransform, PoseIsTheThreeWorldValuesToTheBit) {
+    // The draw list reads an object's place, turn and scale in one walk; a sum taken in another
+    // order differs in the last bits, and a picture on a pixel's edge would move.
+    auto e = MakeEngine();
+    struct Level {
+        Vector3 position;
+        float rotation;
+        Vector3 scale;
+    };
+    const Level levels[] = {{{10.3f, -0.7f, 0}, 43.2f, {1.9f, 1.9f, 1}},
+                            {{0.1f, 0.2f, 0.3f}, 76.0f, {0.6f, -0.6f, 1}},
+                            {{-3.3f, 7.1f, 0}, -84.8f, {1, 1, 1}},
+                            {{0.33f, -0.2f, 0}, -6.2f, {0.66f, 0.7f, 1}},
+                            {{1e-3f, 5.5f, -2}, -19.1f, {1.07f, 0.93f, 2}}};
+    Object* parent = nullptr;
+    for (const Level& l : levels) {
+        Object& o = e->CreateObject("o", parent);
+        o.localPosition = l.position;
+        o.localRotation = l.rotation;
+        o.localScale = l.scale;
+        const Object::Pose pose = o.pose();
+        EXPECT_EQ(pose.position, o.position());
+        EXPECT_EQ(pose.rotation, o.rotation());
+        EXPECT_EQ(pose.scale, o.lossyScale());
+        parent = &o;
+    }
+}
+
 TEST(EngineInput, CameraRoundTripAndPointQueryTakesTheNearest) {
     auto e = MakeEngine();
     auto& camObj = e->CreateObject("Main Camera");

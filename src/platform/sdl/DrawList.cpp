@@ -110,7 +110,10 @@ std::optional<BurstParticle> BurstParticleAt(const ParticleEffect& e, std::uint3
 void DrawListBuilder::Build(Engine& engine, const Viewport& vp, AdOverlay overlay,
                             std::vector<DrawCmd>& out) {
     out.clear();
-    if (fitted_.size() > kFittedKept) fitted_.clear();
+    if (fitted_.size() > kFittedKept || lastFit_.size() > kFittedKept) {
+        fitted_.clear();
+        lastFit_.clear();
+    }
     sprites_.clear();
     particles_.clear();
     preloadPictures_.clear();
@@ -121,6 +124,10 @@ void DrawListBuilder::Build(Engine& engine, const Viewport& vp, AdOverlay overla
     openAreas_.clear();
     camera_ = engine.mainCamera();
     ppu_ = camera_ ? camera_->PixelsPerUnit() : 1;
+    if (camera_) {
+        screenSize_ = engine.screenSize();
+        cameraAt_ = camera_->gameObject().position();
+    }
 
     // Canvases may sit anywhere in the tree (the level's "Canvas" is under "Level", the map's
     // labels under their markers); one inside another is drawn with its outer canvas.
@@ -229,7 +236,19 @@ void DrawListBuilder::CollectWorld(Engine& engine, const Viewport& vp) {
             ListWorld(*r);
         worldVersion_ = engine.treeVersion();
     }
-    for (const WorldEntry& e : world_) {
+    // After a frame's sleep little of the tree is still in the cache, and each entry's component,
+    // object and parents are loaded one after another: asking for the next entries' early lets
+    // those loads overlap.
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < world_.size(); ++i) {
+        if (i + 2 * kAhead < world_.size()) __builtin_prefetch(world_[i + 2 * kAhead].component);
+        if (i + kAhead < world_.size())
+            if (const Component* next = world_[i + kAhead].component) {
+                const Object& o = next->gameObject();
+                __builtin_prefetch(&o.localPosition);
+                __builtin_prefetch(o.parent());
+            }
+        const WorldEntry& e = world_[i];
         switch (e.kind) {
         case WorldEntry::Kind::OpenArea: {
             auto* a = static_cast<const ClipArea*>(e.component);
@@ -266,10 +285,9 @@ void DrawListBuilder::CollectWorld(Engine& engine, const Viewport& vp) {
 
 void DrawListBuilder::AddSprite(const SpriteRenderer& r, std::uint32_t tree, const Viewport& vp) {
     if (!r.enabled || r.sprite.empty() || r.color.a <= 0) return;
-    const Object& o = r.gameObject();
-    Vector3 pos = o.position();
-    Vector3 scale = o.lossyScale();
-    Vector2 c = vp.ToOutput(camera_->WorldToScreenPoint(pos));
+    const Object::Pose pose = r.gameObject().pose();
+    const Vector3 pos = pose.position, scale = pose.scale;
+    Vector2 c = vp.ToOutput(ToScreen(pos));
     float k = ppu_ * vp.scale;
     DrawCmd cmd;
     cmd.kind = DrawCmd::Kind::Sprite;
@@ -279,7 +297,7 @@ void DrawListBuilder::AddSprite(const SpriteRenderer& r, std::uint32_t tree, con
     cmd.h = r.size.y * std::fabs(scale.y) * k;
     cmd.x = c.x - cmd.w / 2;
     cmd.y = c.y - cmd.h / 2;
-    cmd.angle = -std::fmod(o.rotation(), 360.0f);
+    cmd.angle = pose.rotation == 0 ? -0.0f : -std::fmod(pose.rotation, 360.0f);
     cmd.flipX = scale.x < 0;
     cmd.flipY = scale.y < 0;
     cmd.color = r.color;
@@ -325,7 +343,7 @@ void DrawListBuilder::AddParticles(const ParticleEffect& e, std::uint32_t tree, 
     for (int i = 0; i < e.burstCount; ++i) {
         auto p = BurstParticleAt(e, seed, i, age);
         if (!p) continue;
-        Vector2 c = vp.ToOutput(camera_->WorldToScreenPoint(origin + Vector3(p->offset)));
+        Vector2 c = vp.ToOutput(ToScreen(origin + Vector3(p->offset)));
         DrawCmd cmd;
         cmd.kind = DrawCmd::Kind::Sprite;
         cmd.id = IdOf(&e, static_cast<std::uint64_t>(i) + 1);
@@ -405,10 +423,9 @@ void DrawListBuilder::CollectUI(Object& o, const Viewport& vp, std::vector<DrawC
         } else if (auto* txt = As<Text>(comp.get())) {
             if (!txt->enabled || txt->text.empty() || txt->color.a <= 0 || txt->fontSize <= 0) continue;
             const float sx = std::fabs(frame.scale.x), sy = std::fabs(frame.scale.y);
-            const FittedText* fit =
-                measure_ && sx > 0 && sy > 0
-                    ? &Fit(txt->text, txt->fontSize, frame.bounds.w / sx, frame.bounds.h / sy)
-                    : nullptr;
+            const FittedText* fit = measure_ && sx > 0 && sy > 0
+                                        ? &Fit(*txt, txt->fontSize, frame.bounds.w / sx, frame.bounds.h / sy)
+                                        : nullptr;
             const std::size_t lines = fit ? fit->lines.size() : 1;
             const int px = fit ? fit->px : txt->fontSize;
             // The lines stand one under another about the box's middle (a scaled box's too).
@@ -430,6 +447,19 @@ void DrawListBuilder::CollectUI(Object& o, const Viewport& vp, std::vector<DrawC
     }
     for (std::size_t i = 0; i < o.childCount(); ++i)
         CollectUI(*o.child(i), vp, out, &frame);
+}
+
+Vector2 DrawListBuilder::ToScreen(Vector3 w) const {
+    // Camera::WorldToScreenPoint with the camera's place and the screen read once a frame.
+    return {screenSize_.x / 2 + (w.x - cameraAt_.x) * ppu_, screenSize_.y / 2 - (w.y - cameraAt_.y) * ppu_};
+}
+
+const FittedText& DrawListBuilder::Fit(const Text& label, int px, float w, float h) {
+    // Most labels are the same from frame to frame: each keeps the last fit it was given.
+    Fitted& last = lastFit_[&label];
+    if (last.fit && last.px == px && last.w == w && last.h == h && last.text == label.text) return *last.fit;
+    last = {label.text, px, w, h, &Fit(label.text, px, w, h)};
+    return *last.fit;
 }
 
 const FittedText& DrawListBuilder::Fit(const std::string& text, int px, float w, float h) {

@@ -141,10 +141,23 @@ private:
     float ppu_ = 1;
     // Fitted labels by text, size and box; the lines' strings live here through the frame.
     const FittedText& Fit(const std::string& text, int px, float w, float h);
+    const FittedText& Fit(const Text& label, int px, float w, float h);
     MeasureText measure_;
     std::unordered_map<std::string, FittedText> fitted_;
+    // Each label's last fit (a label destroyed and another made where it was is checked all the
+    // same: the text, size and box must match).
+    struct Fitted {
+        std::string text;
+        int px = 0;
+        float w = 0, h = 0;
+        const FittedText* fit = nullptr;
+    };
+    std::unordered_map<const Text*, Fitted> lastFit_;
     std::string fitKey_;
     const class Camera* camera_ = nullptr;
+    Vector2 screenSize_;
+    Vector3 cameraAt_;
+    Vector2 ToScreen(Vector3 world) const;
 };
 
 // 64-bit FNV-1a, for cache keys and frame signatures.
