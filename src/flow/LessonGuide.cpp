@@ -121,8 +121,9 @@ void LessonGuide::Update() {
         }
         return;
     }
-    if (placing_ || lm->gameStatus() != GameState::Playing || !BoardStill(engine(), *lm)) return;
-    if (int next = NextDue(); next >= 0) StartRoutine(Show(next));
+    if (placing_ || lm->gameStatus() != GameState::Playing) return;
+    // Whether a lesson is due first: looking over the whole board every frame costs more.
+    if (int next = NextDue(); next >= 0 && BoardStill(engine(), *lm)) StartRoutine(Show(next));
 }
 
 Routine LessonGuide::Show(int index) {

@@ -239,15 +239,21 @@ void DrawListBuilder::CollectWorld(Engine& engine, const Viewport& vp) {
     // After a frame's sleep little of the tree is still in the cache, and each entry's component,
     // object and parents are loaded one after another: asking for the next entries' early lets
     // those loads overlap.
-    constexpr std::size_t kAhead = 8;
-    for (std::size_t i = 0; i < world_.size(); ++i) {
-        if (i + 2 * kAhead < world_.size()) __builtin_prefetch(world_[i + 2 * kAhead].component);
-        if (i + kAhead < world_.size())
-            if (const Component* next = world_[i + kAhead].component) {
-                const Object& o = next->gameObject();
+    // Each stage reads only what an earlier one asked for: the component, then its object,
+    // then the object's parent.
+    constexpr std::size_t kAhead = 6;
+    const std::size_t n = world_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + 3 * kAhead < n) __builtin_prefetch(world_[i + 3 * kAhead].component);
+        if (i + 2 * kAhead < n)
+            if (const Component* c = world_[i + 2 * kAhead].component) {
+                const Object& o = c->gameObject();
                 __builtin_prefetch(&o.localPosition);
-                __builtin_prefetch(o.parent());
+                __builtin_prefetch(reinterpret_cast<const char*>(&o.localScale) + sizeof(Vector3));
             }
+        if (i + kAhead < n)
+            if (const Component* c = world_[i + kAhead].component)
+                if (const Object* p = c->gameObject().parent()) __builtin_prefetch(&p->localPosition);
         const WorldEntry& e = world_[i];
         switch (e.kind) {
         case WorldEntry::Kind::OpenArea: {

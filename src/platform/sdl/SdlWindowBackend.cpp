@@ -287,6 +287,17 @@ SdlWindowBackend::~SdlWindowBackend() {
     SDL_Quit();
 }
 
+double SdlWindowBackend::Seconds(Uint64 counter) const {
+    return static_cast<double>(counter) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+bool SdlWindowBackend::WaitForEvent(double seconds) {
+    // SDL waits whole milliseconds: the nearest is near enough here (each frame is given the
+    // time that really passed), and a second sleep for the rest would cost a second wake-up.
+    int ms = static_cast<int>(std::lround(seconds * 1e3));
+    return ms > 0 && SDL_WaitEventTimeout(nullptr, ms) == 1;
+}
+
 double SdlWindowBackend::NextFrameDelta() {
     Uint64 now = SDL_GetPerformanceCounter();
     double freq = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -294,7 +305,23 @@ double SdlWindowBackend::NextFrameDelta() {
         lastFrame_ = now;
         return kFrameSeconds;
     }
+    if (owed_ > 0) {
+        // The second frame of a calm pair: drawn, and at once.
+        present_ = true;
+        return std::exchange(owed_, 0);
+    }
     double elapsed = static_cast<double>(now - lastFrame_) / freq;
+    if (pacing_ && !paused_ && !hidden_ && calm_.Calm(Seconds(now))) {
+        bool woken = elapsed < 2 * kFrameSeconds && WaitForEvent(2 * kFrameSeconds - elapsed);
+        now = SDL_GetPerformanceCounter();
+        elapsed = static_cast<double>(now - lastFrame_) / freq;
+        lastFrame_ = now;
+        if (woken || elapsed < 1.5 * kFrameSeconds) return std::min(elapsed, kMaxDelta);
+        // Two frames' time in two frames, the first not drawn.
+        owed_ = std::min(elapsed / 2, kMaxDelta);
+        present_ = false;
+        return owed_;
+    }
     if (pacing_ && elapsed < kFrameSeconds) {
         // A frame cap at 60 a second: a still board sleeps instead of spinning (to the
         // microsecond; whole milliseconds would run the loop at 62 Hz).
@@ -423,12 +450,16 @@ void SdlWindowBackend::PointerUp(Vector2 p, Input& input) {
 
 bool SdlWindowBackend::PumpEvents(Engine& engine, Input& input) {
     engine_ = &engine;
+    // The first frame of a calm pair follows a wait that no event ended; the second, straight
+    // after it, reads what came since.
+    if (!present_) return open_;
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
     Viewport vp = viewport();
     pixelRatio_ = ww > 0 ? static_cast<float>(vp.outputW) / static_cast<float>(ww) : 1.0f;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        calm_.Event(Seconds(SDL_GetPerformanceCounter()));
         switch (e.type) {
         case SDL_QUIT:
             open_ = false;
@@ -507,7 +538,7 @@ void SdlWindowBackend::Render(Engine& engine) {
     if (timing_ && !std::exchange(renderedOnce_, true)) Stamp("first-render");
     engine_ = &engine;
     audio_->Tick(engine);
-    if (hidden_) return;
+    if (hidden_ || !std::exchange(present_, true)) return;
     Viewport vp = viewport();
     double t0 = timeFrames_ ? Ms(CLOCK_THREAD_CPUTIME_ID) : 0;
     builder_.Build(engine, vp, Overlay(engine), cmds_);
@@ -516,6 +547,8 @@ void SdlWindowBackend::Render(Engine& engine) {
     Camera* camera = engine.mainCamera();
     Color background = camera ? camera->background : Color::Black();
     bool drawn = renderer_->Draw(cmds_, vp, background, std::exchange(forceFull_, false), engine.log());
+    calm_.Presented(cmds_, drawn ? renderer_->stats().lastArea : PixelRect{}, vp.outputW, vp.outputH,
+                    Seconds(SDL_GetPerformanceCounter()));
     if (timeFrames_) {
         buildMs_ = t1 - t0;
         drawMs_ = Ms(CLOCK_THREAD_CPUTIME_ID) - t1;

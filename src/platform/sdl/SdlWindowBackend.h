@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Input.h"
+#include "platform/sdl/CalmPacing.h"
 #include "platform/sdl/DrawList.h"
 #include "platform/sdl/Renderer.h"
 #include "platform/sdl/SdlAudio.h"
@@ -93,6 +94,14 @@ private:
     // frame clock
     Uint64 lastFrame_ = 0;
     double tick_ = 0;
+    double Seconds(Uint64 counter) const;
+    // Sleeps `seconds`; true when an event came first and ended the wait.
+    bool WaitForEvent(double seconds);
+    // A calm window's frames come in pairs (CalmPacing.h): the first is not drawn, and the second
+    // runs straight after it with the time it is owed.
+    CalmPacing calm_;
+    double owed_ = 0;
+    bool present_ = true;
 #ifdef __EMSCRIPTEN__
     // The browser paces the frames (requestAnimationFrame); a sleep in a page only spins, and
     // the wait it adds drifts until a frame misses its turn.
