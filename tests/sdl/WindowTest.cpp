@@ -268,6 +268,96 @@ TEST_F(WindowTest, ChangesInPlaceShowAfterTheBoardHeldStill) {
     }
 }
 
+// A frame whose list keeps its things in order resolves again only the commands that changed (and
+// those drawn with a stand-in): each change below, made to a board held still, shows as a whole
+// repaint shows it, and a change to one of two things far apart redraws nothing of the other.
+TEST_F(WindowTest, AChangeToABoardHeldStillRedrawsWhatItTouches) {
+    // Sixteen bars, so a picture stretched from a smaller one looks unlike one made at its size.
+    auto bars = [&](const char* name) {
+        std::ofstream out(assets / "sprites" / (std::string(name) + ".svg"));
+        out << R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64">)";
+        for (int i = 0; i < 16; ++i)
+            out << "<rect x=\"" << 4 * i << R"(" width="2" height="64" fill="#)"
+                << (i % 2 ? "ffee00" : "00aaff") << "\"/>";
+        out << "</svg>";
+    };
+    bars("bars");
+    bars("standin");
+    // A clip area whose box spans two small corner pictures; a large picture over it shows only
+    // inside, so moving a corner changes the large picture's clip far from the corner itself.
+    Object& field = engine->CreateObject("Field");
+    field.AddComponent<ClipArea>();
+    auto child = [&](const char* name, Vector3 at, int order) -> SpriteRenderer& {
+        Object& o = engine->CreateObject(name, &field);
+        o.localPosition = at;
+        auto& r = o.AddComponent<SpriteRenderer>();
+        r.sprite = {name};
+        r.sortingOrder = order;
+        return r;
+    };
+    child("red", {-3, 2, 0}, 0).size = {0.5f, 0.5f};
+    SpriteRenderer& corner = child("blue", {3, -1, 0}, 0);
+    corner.size = {0.5f, 0.5f};
+    child("bars", {0, 0.5f, 0}, 2).size = {8, 5};
+    SpriteRenderer& low = Sprite("red", {-2, -4.5f, 0});
+    SpriteRenderer& high = Sprite("blue", {-1.6f, -4.5f, 0});
+    high.sortingOrder = 1;
+    SpriteRenderer& left = Sprite("red", {-3, 5, 0});
+    SpriteRenderer& right = Sprite("blue", {3, 5, 0});
+    auto& ahead = engine->CreateObject("Ahead").AddComponent<Preload>();
+    ahead.pictures = {{{"standin"}, {1.2f, 1.2f}}};
+    SpriteRenderer& late = Sprite("standin", {2, -4.5f, 0});
+    late.size = {1.45f, 1.45f};
+    late.enabled = false;
+    Text& text = ScoreLabel();
+    text.text = "100";
+    // Where a sprite of this test lies on the window.
+    auto rectOf = [&](const SpriteRenderer& r) {
+        Vector3 at = r.gameObject().position();
+        Vector2 a = ToWindow(360 + 80 * (at.x - r.size.x / 2), 640 - 80 * (at.y + r.size.y / 2));
+        Vector2 b = ToWindow(360 + 80 * (at.x + r.size.x / 2), 640 - 80 * (at.y - r.size.y / 2));
+        return PixelRect{static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(b.x - a.x),
+                         static_cast<int>(b.y - a.y)};
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const SpriteRenderer* untouched = nullptr;
+    };
+    const Case cases[] = {
+        {"a text's characters only", [&] { text.text = "190"; }},
+        {"a tint only",
+         [&] {
+             right.color = {1, 0.5f, 0.5f, 1};
+         },
+         &left},
+        {"a clip only, far from what moved it", [&] { corner.gameObject().localPosition.y = -2; }},
+        {"two overlapping pictures swapped in the order",
+         [&] { std::swap(low.sortingOrder, high.sortingOrder); }},
+        {"a picture stood in for, then made at its own size", [&] { late.enabled = true; }},
+        {"one picture of two apart moved", [&] { left.gameObject().localPosition.x = -2.9f; }, &right},
+    };
+    Frame();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        // A whole repaint first, so the frames below are well within those a held list waits
+        // before it is resolved whole again.
+        ASSERT_EQ(PixelsUnlikeAFullRepaint(), 0u);
+        for (int f = 0; f < 3; ++f)
+            Frame();
+        long presented = backend->framesPresented();
+        k.change();
+        Frame();
+        EXPECT_GT(backend->framesPresented(), presented);
+        if (k.untouched) {
+            EXPECT_FALSE(backend->renderer().stats().lastArea.Intersects(rectOf(*k.untouched)));
+        }
+        for (int f = 0; f < 4; ++f)
+            Frame();
+        EXPECT_EQ(PixelsUnlikeAFullRepaint(), 0u);
+    }
+}
+
 // Pictures turned and faded alike (a sweep's explosions) share one made look; each must still
 // look as the same picture drawn alone does.
 TEST_F(WindowTest, PicturesTurnedAndFadedAlikeLookAsOneDrawnAlone) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -66,29 +67,49 @@ Renderer::Renderer(SDL_Renderer* renderer, const std::filesystem::path& assetFol
 #endif
 }
 
-bool Renderer::SameAsLast(const std::vector<DrawCmd>& cmds) const {
+namespace {
+// Every field of a command alike, its name's text too (`bName`: the other's).
+bool SameCommand(const DrawCmd& a, const DrawCmd& b, const std::string& bName) {
+    return a.kind == b.kind && a.id == b.id && a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h &&
+           a.u0 == b.u0 && a.v0 == b.v0 && a.u1 == b.u1 && a.v1 == b.v1 && a.angle == b.angle &&
+           a.flipX == b.flipX && a.flipY == b.flipY && a.fit == b.fit && a.cover == b.cover &&
+           a.restW == b.restW && a.restH == b.restH && a.color == b.color && a.fontPx == b.fontPx &&
+           a.textScale == b.textScale && a.outline == b.outline && a.outlineColor == b.outlineColor &&
+           a.align == b.align && a.clip == b.clip && (a.name ? *a.name == bName : bName.empty());
+}
+} // namespace
+
+bool Renderer::Compare(const std::vector<DrawCmd>& cmds) {
+    unequal_.clear();
     if (cmds.size() != lastCmds_.size()) return false;
+    bool sameIds = true;
     for (std::size_t i = 0; i < cmds.size(); ++i) {
-        const DrawCmd &a = cmds[i], &b = lastCmds_[i];
-        if (a.kind != b.kind || a.id != b.id || (a.name ? *a.name : std::string()) != lastNames_[i] ||
-            a.x != b.x || a.y != b.y || a.w != b.w || a.h != b.h || a.u0 != b.u0 || a.v0 != b.v0 ||
-            a.u1 != b.u1 || a.v1 != b.v1 || a.angle != b.angle || a.flipX != b.flipX || a.flipY != b.flipY ||
-            a.fit != b.fit || a.cover != b.cover || a.restW != b.restW || a.restH != b.restH ||
-            !(a.color == b.color) || a.fontPx != b.fontPx || a.textScale != b.textScale ||
-            a.outline != b.outline || !(a.outlineColor == b.outlineColor) || a.align != b.align ||
-            !(a.clip == b.clip))
-            return false;
+        if (SameCommand(cmds[i], lastCmds_[i], lastNames_[i])) continue;
+        unequal_.push_back(i);
+        sameIds = sameIds && cmds[i].id == lastCmds_[i].id;
     }
-    return true;
+    return sameIds;
 }
 
-void Renderer::Remember(const std::vector<DrawCmd>& cmds) {
-    lastCmds_ = cmds;
-    lastNames_.resize(cmds.size());
-    for (std::size_t i = 0; i < cmds.size(); ++i) {
-        lastNames_[i] = cmds[i].name ? *cmds[i].name : std::string();
-        lastCmds_[i].name = nullptr; // the name may not outlive its object: the copy above serves
+void Renderer::Remember(const std::vector<DrawCmd>& cmds, bool sameLength) {
+    // The name may not outlive its object: its copy serves.
+    auto keep = [&](std::size_t i) {
+        lastCmds_[i] = cmds[i];
+        lastCmds_[i].name = nullptr;
+        if (cmds[i].name)
+            lastNames_[i] = *cmds[i].name;
+        else
+            lastNames_[i].clear();
+    };
+    if (sameLength) {
+        for (std::size_t i : unequal_)
+            keep(i);
+        return;
     }
+    lastCmds_.resize(cmds.size());
+    lastNames_.resize(cmds.size());
+    for (std::size_t i = 0; i < cmds.size(); ++i)
+        keep(i);
 }
 
 Renderer::~Renderer() {
@@ -113,15 +134,24 @@ void Renderer::CountLooks(const std::vector<Item>& items) {
     for (auto& [key, look] : looks_)
         look.uses = 0;
     if (!surfaceWindow_) return;
-    for (const Item& it : items) {
-        bool plain = it.angle == 0 && it.flip == SDL_FLIP_NONE && it.color.r == 255 && it.color.g == 255 &&
-                     it.color.b == 255 && it.color.a == 255;
-        if (it.kind == DrawCmd::Kind::Sprite && !plain) ++looks_[LookKey(it)].uses;
+    for (const Item& it : items)
+        if (it.present && it.lookable) ++looks_[it.look].uses;
+}
+
+void Renderer::ShareLooks(std::vector<Item>& items) {
+    CountLooks(items);
+    for (Item& it : items) {
+        it.drawnHash = it.hash;
+        if (!it.present || !it.lookable || !surfaceWindow_) continue;
+        // A picture drawn through a shared look may differ from itself drawn alone by a shade.
+        if (auto look = looks_.find(it.look); look != looks_.end() && look->second.uses >= 2)
+            it.drawnHash = Hasher().Add(it.hash).Add(look->first).value();
     }
 }
 
 void Renderer::DrawSprite(const Item& it) {
-    auto found = it.kind == DrawCmd::Kind::Sprite && surfaceWindow_ ? looks_.find(LookKey(it)) : looks_.end();
+    // Only a turned, flipped or tinted picture is ever counted as a look.
+    auto found = it.lookable && surfaceWindow_ ? looks_.find(it.look) : looks_.end();
     if (found != looks_.end() && found->second.uses >= 2) {
         Look& look = found->second;
         if (!look.texture) {
@@ -237,8 +267,11 @@ bool Renderer::ResolveSprite(const DrawCmd& c, bool exactAlways, const Was* was,
     bool plain = !c.fit && !c.cover && c.u0 == 0 && c.v0 == 0 && c.u1 == 1 && c.v1 == 1;
     const Picture* pic =
         sprites_.Get(*c.name, w, h, want, plain ? Round(c.restW) : 0, plain ? Round(c.restH) : 0);
-    if (!pic) return false;
-    unsettled_ = unsettled_ || pic->w != w || pic->h != h;
+    if (!pic) {
+        it.state = Item::State::NoPicture;
+        return false;
+    }
+    if (pic->w != w || pic->h != h) it.state = Item::State::Scaled;
     it.texture = pic->texture;
     it.opaque = pic->opaque;
     it.serial = pic->serial;
@@ -256,6 +289,9 @@ bool Renderer::ResolveSprite(const DrawCmd& c, bool exactAlways, const Was* was,
     it.bounds = RotatedBounds(it.dst, it.angle);
     it.hash =
         Hasher().Add(pic->serial).Add(it.src).Add(it.dst).Add(it.angle).Add(it.flip).Add(it.color).value();
+    it.lookable = it.angle != 0 || it.flip != SDL_FLIP_NONE || it.color.r != 255 || it.color.g != 255 ||
+                  it.color.b != 255 || it.color.a != 255;
+    if (it.lookable) it.look = LookKey(it);
     return it.color.a > 0;
 }
 
@@ -267,8 +303,11 @@ bool Renderer::ResolveText(const DrawCmd& c, bool exactAlways, const Was* was, I
     // gets text rendered at its own size.
     bool own = scaledPx == c.fontPx || settled || exactAlways;
     const TextPicture* pic = texts_.Get(*c.name, own ? scaledPx : c.fontPx, c.outline, c.align);
-    if (!pic) return false;
-    unsettled_ = unsettled_ || !own;
+    if (!pic) {
+        it.state = Item::State::NoPicture;
+        return false;
+    }
+    if (!own) it.state = Item::State::Scaled;
     float k = own ? 1.0f : c.textScale;
     int w = Round(pic->w * k), h = Round(pic->h * k);
     if (w <= 0 || h <= 0) return false;
@@ -331,36 +370,119 @@ void Renderer::Resolve(const std::vector<DrawCmd>& cmds, const Viewport& vp, boo
                        std::vector<Item>& out) {
     // Pictures not made yet are queued by the first pass, made together (several at a time), and
     // found by the second.
+    out.resize(cmds.size());
     for (int pass = 0; pass < 2; ++pass) {
-        out.clear();
-        unsettled_ = false;
-        for (const DrawCmd& c : cmds) {
-            Item it;
-            if (ResolveOne(c, vp, exactAlways, it)) out.push_back(it);
+        for (std::size_t i = 0; i < cmds.size(); ++i) {
+            out[i] = Item{};
+            out[i].present = ResolveOne(cmds[i], vp, exactAlways, out[i]);
         }
         if (!sprites_.queued()) break;
         sprites_.MakeQueued();
     }
+    unsettled_ =
+        std::any_of(out.begin(), out.end(), [](const Item& it) { return it.state == Item::State::Scaled; });
+}
+
+PixelRect Renderer::ResolveChanged(const std::vector<DrawCmd>& cmds, const Viewport& vp) {
+    // An equal command resolves again as it did unless the caches could answer otherwise now:
+    // its picture not had yet, or one stood in scaled.
+    redone_.assign(cmds.size(), 0);
+    for (std::size_t i : unequal_)
+        redone_[i] = 1;
+    redo_.clear();
+    for (std::size_t i = 0; i < cmds.size(); ++i)
+        if (redone_[i] || items_[i].state != Item::State::Settled) {
+            redone_[i] = 1;
+            redo_.push_back(i);
+        }
+    olds_.clear();
+    for (std::size_t i : redo_)
+        olds_.push_back(items_[i]);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t i : redo_) {
+            items_[i] = Item{};
+            items_[i].present = ResolveOne(cmds[i], vp, false, items_[i]);
+        }
+        if (!sprites_.queued()) break;
+        sprites_.MakeQueued();
+    }
+    unsettled_ = std::any_of(redo_.begin(), redo_.end(),
+                             [&](std::size_t i) { return items_[i].state == Item::State::Scaled; });
+    PixelRect area;
+    // Kept items whose look came to be shared, or no longer is.
+    std::vector<std::uint64_t>& before = lookHashes_;
+    before.clear();
+    for (const Item& it : items_)
+        before.push_back(it.drawnHash);
+    ShareLooks(items_);
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        if (!redone_[i] && items_[i].present && items_[i].drawnHash != before[i])
+            area = area.Union(items_[i].bounds);
+    // The order is the last frame's: what changed is what each changed command drew and draws.
+    bool samePresent = true;
+    for (std::size_t k = 0; k < redo_.size(); ++k) {
+        const Item &was = olds_[k], &it = items_[redo_[k]];
+        samePresent = samePresent && was.present == it.present;
+        if (was.present == it.present && (!it.present || was.drawnHash == it.drawnHash)) continue;
+        if (was.present) area = area.Union(was.bounds);
+        if (it.present) area = area.Union(it.bounds);
+    }
+    if (!samePresent || sharedIds_) {
+        RememberWas();
+        return area;
+    }
+    // The same items in the same order: each keeps its place in `was_`.
+    for (const Item& it : items_) {
+        if (!it.present) continue;
+        Was& w = was_[wasAt_[static_cast<std::size_t>(&it - items_.data())]];
+        w.held = w.sizeKey == it.sizeKey ? w.held + 1 : 0;
+        w.sizeKey = it.sizeKey;
+        w.hash = it.drawnHash;
+        w.bounds = it.bounds;
+    }
+    return area;
 }
 
 PixelRect Renderer::Changed() {
     PixelRect area;
     seen_.assign(was_.size(), false);
-    for (std::size_t i = 0; i < items_.size(); ++i) {
-        const Item& it = items_[i];
-        std::uint64_t before = i > 0 ? items_[i - 1].id : 0;
+    std::uint64_t before = 0; // the id drawn just under
+    for (const Item& it : items_) {
+        if (!it.present) continue;
         const Was* was = Find(it.id);
+        std::uint64_t under = std::exchange(before, it.id);
         if (!was) {
             area = area.Union(it.bounds);
             continue;
         }
         seen_[static_cast<std::size_t>(was - was_.data())] = true;
         // Drawn over something else than before: its place in the order changed.
-        if (was->hash != it.hash || was->before != before) area = area.Union(it.bounds).Union(was->bounds);
+        if (was->hash != it.drawnHash || was->before != under)
+            area = area.Union(it.bounds).Union(was->bounds);
     }
     for (std::size_t j = 0; j < was_.size(); ++j)
         if (!seen_[j]) area = area.Union(was_[j].bounds);
     return area;
+}
+
+void Renderer::RememberWas() {
+    now_.clear();
+    std::uint64_t before = 0;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const Item& it = items_[i];
+        if (!it.present) continue;
+        const Was* was = Find(it.id);
+        now_.push_back({it.id, it.drawnHash, std::exchange(before, it.id), it.bounds, it.sizeKey,
+                        was && was->sizeKey == it.sizeKey ? was->held + 1 : 0, static_cast<int>(i)});
+    }
+    std::sort(now_.begin(), now_.end());
+    std::swap(was_, now_);
+    wasAt_.resize(items_.size());
+    sharedIds_ = false;
+    for (std::size_t j = 0; j < was_.size(); ++j) {
+        wasAt_[static_cast<std::size_t>(was_[j].slot)] = j;
+        sharedIds_ = sharedIds_ || (j > 0 && was_[j - 1].id == was_[j].id);
+    }
 }
 
 bool Renderer::EnsureTarget(int w, int h) {
@@ -391,7 +513,7 @@ void Renderer::Paint(const std::vector<Item>& items, const Viewport& vp, Color b
     bool covered = false;
     for (std::size_t i = items.size(); i-- > 0 && !covered;) {
         const Item& it = items[i];
-        covered = it.opaque && FromSdl(it.dst).Intersect(onScreen) == onScreen &&
+        covered = it.present && it.opaque && FromSdl(it.dst).Intersect(onScreen) == onScreen &&
                   (it.clip.empty() || it.clip.Intersect(onScreen) == onScreen);
         if (covered) first = i;
     }
@@ -402,7 +524,7 @@ void Renderer::Paint(const std::vector<Item>& items, const Viewport& vp, Color b
     PixelRect current = area;
     for (std::size_t i = first; i < items.size(); ++i) {
         const Item& it = items[i];
-        if (!it.bounds.Intersects(onScreen)) continue;
+        if (!it.present || !it.bounds.Intersects(onScreen)) continue;
         PixelRect want = it.clip.empty() ? onScreen : it.clip.Intersect(onScreen);
         if (want.empty()) continue;
         if (!(want == current)) {
@@ -441,36 +563,31 @@ bool Renderer::Draw(const std::vector<DrawCmd>& cmds, const Viewport& vp, Color 
     texts_.MakeSome();
     bool kept = windowKeeps_ || EnsureTarget(vp.outputW, vp.outputH);
     full = full || !kept || !valid_ || !(vp == lastViewport_) || !(background == lastBackground_);
-    if (!full && !unsettled_ && sameFrames_ < kMostUnresolvedFrames && SameAsLast(cmds)) {
+    bool sameIds = Compare(cmds);
+    bool whole = full || sinceWhole_ >= kMostUnresolvedFrames || freed_ || !sameIds;
+    if (!whole && !unsettled_ && unequal_.empty()) {
         // Nothing to resolve, nothing to draw: last frame's sizes held one frame longer.
-        ++sameFrames_;
+        ++sinceWhole_;
         for (Was& w : was_)
             ++w.held;
         ++stats_.skipped;
-        sprites_.EndFrame();
-        texts_.EndFrame();
+        EndCacheFrames();
         return false;
     }
-    sameFrames_ = 0;
-    Remember(cmds);
-    Resolve(cmds, vp, false, items_);
-    // A picture drawn through a shared look may differ from itself drawn alone by a shade.
-    CountLooks(items_);
-    for (Item& it : items_)
-        if (auto look = looks_.find(LookKey(it)); look != looks_.end() && look->second.uses >= 2)
-            it.hash = Hasher().Add(it.hash).Add(look->first).value();
-    PixelRect whole{0, 0, vp.outputW, vp.outputH};
-    PixelRect area = full ? whole : Changed().Intersect(whole);
-    // What this frame drew, for the next.
-    now_.clear();
-    for (std::size_t i = 0; i < items_.size(); ++i) {
-        const Item& it = items_[i];
-        const Was* was = Find(it.id);
-        now_.push_back({it.id, it.hash, i > 0 ? items_[i - 1].id : 0, it.bounds, it.sizeKey,
-                        was && was->sizeKey == it.sizeKey ? was->held + 1 : 0});
+    Remember(cmds, cmds.size() == lastCmds_.size());
+    PixelRect screen{0, 0, vp.outputW, vp.outputH};
+    PixelRect area;
+    if (whole) {
+        sinceWhole_ = 0;
+        freed_ = false;
+        Resolve(cmds, vp, false, items_);
+        ShareLooks(items_);
+        area = full ? screen : Changed().Intersect(screen);
+        RememberWas(); // what this frame drew, for the next
+    } else {
+        ++sinceWhole_;
+        area = ResolveChanged(cmds, vp).Intersect(screen);
     }
-    std::sort(now_.begin(), now_.end());
-    std::swap(was_, now_);
     bool drawn = !area.empty();
     if (drawn) {
         bool target = kept && !windowKeeps_;
@@ -490,7 +607,7 @@ bool Renderer::Draw(const std::vector<DrawCmd>& cmds, const Viewport& vp, Color 
         lastViewport_ = vp;
         lastBackground_ = background;
         ++stats_.frames;
-        stats_.fullFrames += area == whole;
+        stats_.fullFrames += area == screen;
         stats_.pixels += static_cast<long long>(area.w) * area.h;
         stats_.lastArea = area;
     } else {
@@ -498,9 +615,16 @@ bool Renderer::Draw(const std::vector<DrawCmd>& cmds, const Viewport& vp, Color 
     }
     // Only now, with nothing left to draw, may the caches let textures go.
     DropOldLooks();
+    EndCacheFrames();
+    return drawn;
+}
+
+void Renderer::EndCacheFrames() {
+    // The caches free textures only here, as a frame ends (but for a key's collision).
+    std::size_t sprites = sprites_.count(), texts = texts_.bytes();
     sprites_.EndFrame();
     texts_.EndFrame();
-    return drawn;
+    freed_ = freed_ || sprites_.count() < sprites || texts_.bytes() < texts;
 }
 
 void Renderer::Preload(const std::vector<PreloadWish>& pictures, const std::vector<int>& textPx) {

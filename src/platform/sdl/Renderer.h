@@ -2,7 +2,8 @@
 // of the output: each frame redraws only the one rectangle that holds everything that appeared,
 // vanished or changed since the last, then copies the target to the screen. A frame whose draw
 // list resolves as the last one did presents nothing; one whose list is the last one's to the
-// bit is not even resolved.
+// bit is not even resolved, and of a list that keeps its ids in order only the commands that
+// changed (and those drawn with a stand-in picture) are resolved again.
 #pragma once
 
 #include "platform/Math.h"
@@ -59,8 +60,14 @@ public:
 
 private:
     // A command made ready to draw: textures, whole-pixel rectangles, and what decides its pixels.
+    // One per command; `present`: it draws something.
     struct Item {
+        // How its resolve may change with the caches: not (drawn at its own size, or nothing to
+        // look up), with no picture had yet, or drawn with a picture scaled for now.
+        enum class State : std::uint8_t { Settled, NoPicture, Scaled };
         std::uint64_t id = 0, hash = 0;
+        std::uint64_t drawnHash = 0; // `hash`, and the shared look it is drawn through
+        std::uint64_t look = 0;      // its look's key, when `lookable`
         DrawCmd::Kind kind = DrawCmd::Kind::Fill;
         SDL_Texture* texture = nullptr;
         std::uint64_t serial = 0; // the texture's
@@ -73,6 +80,9 @@ private:
         PixelRect clip, bounds; // bounds: every pixel it may touch, clipped
         int sizeKey = 0;        // the size drawn at, to see when it holds
         bool opaque = false;    // covers every pixel of dst
+        bool lookable = false;  // a sprite turned, flipped or tinted: it may share a look
+        bool present = false;
+        State state = State::Settled;
     };
     // What the last frame drew, by id, for the frames after.
     struct Was {
@@ -80,6 +90,7 @@ private:
         PixelRect bounds;
         int sizeKey = 0;
         int held = 0; // frames its size has held
+        int slot = 0; // its command's index
         bool operator<(const Was& o) const { return id < o.id; }
     };
     void Resolve(const std::vector<DrawCmd>& cmds, const Viewport& vp, bool exactAlways,
@@ -89,13 +100,22 @@ private:
     bool ResolveText(const DrawCmd& c, bool exactAlways, const Was* was, Item& it);
     const Was* Find(std::uint64_t id) const;
     PixelRect Changed();
+    // Of a list like the last one but for `unequal_`: resolves only what may resolve otherwise and
+    // gives the area that changed.
+    PixelRect ResolveChanged(const std::vector<DrawCmd>& cmds, const Viewport& vp);
+    // Where one of a frame's looks is shared, the items drawn through it say so in `drawnHash`.
+    void ShareLooks(std::vector<Item>& items);
+    void RememberWas();
     void Paint(const std::vector<Item>& items, const Viewport& vp, Color background, const PixelRect& area);
     bool EnsureTarget(int w, int h);
-    bool SameAsLast(const std::vector<DrawCmd>& cmds) const;
+    // Fills `unequal_` with the commands unlike last frame's; true when the list is as long as
+    // the last one with the same ids in the same order.
+    bool Compare(const std::vector<DrawCmd>& cmds);
     void CountLooks(const std::vector<Item>& items);
     void DrawSprite(const Item& it);
     void DropOldLooks();
-    void Remember(const std::vector<DrawCmd>& cmds);
+    void Remember(const std::vector<DrawCmd>& cmds, bool sameLength);
+    void EndCacheFrames();
 
     SDL_Renderer* renderer_;
     SpriteCache sprites_;
@@ -105,13 +125,23 @@ private:
     bool valid_ = false;
     Viewport lastViewport_;
     Color lastBackground_;
-    std::vector<Item> items_;
+    std::vector<Item> items_; // one per command of the last frame
     std::vector<Was> was_, now_;
     std::vector<bool> seen_;
-    // The last frame's list, names and all, and how many frames running it held.
+    // Per command, where its id is in `was_` (while no two items share an id).
+    std::vector<std::size_t> wasAt_;
+    bool sharedIds_ = false;
+    // The last frame's list, names and all, and how many frames since it was last resolved whole.
     std::vector<DrawCmd> lastCmds_;
     std::vector<std::string> lastNames_;
-    int sameFrames_ = 0;
+    std::vector<std::size_t> unequal_, redo_;
+    std::vector<Item> olds_;
+    std::vector<char> redone_;
+    std::vector<std::uint64_t> lookHashes_;
+    int sinceWhole_ = 0;
+    // A cache let textures go as a frame ended: an item kept from before may hold one, so the
+    // next frame is resolved whole.
+    bool freed_ = false;
     // Something in the last resolve was drawn scaled for now: resolving again would change it.
     bool unsettled_ = false;
     // SDL's software renderer draws into the window's own surface, which keeps its pixels: only
