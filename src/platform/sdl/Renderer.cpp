@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -67,17 +68,30 @@ Renderer::Renderer(SDL_Renderer* renderer, const std::filesystem::path& assetFol
 #endif
 }
 
-namespace {
-// Every field of a command alike, its name's text too (`bName`: the other's).
-bool SameCommand(const DrawCmd& a, const DrawCmd& b, const std::string& bName) {
+bool Renderer::KeptName::Is(const std::string* name) const {
+    if (!name) return size == 0;
+    return name->size() == size &&
+           std::memcmp(name->data(), size <= kInPlace ? text : longer.data(), size) == 0;
+}
+
+void Renderer::KeptName::Keep(const std::string* name) {
+    size = name ? static_cast<std::uint32_t>(name->size()) : 0;
+    if (size <= kInPlace) {
+        if (size > 0) std::memcpy(text, name->data(), size);
+        longer.clear();
+    } else {
+        longer = *name;
+    }
+}
+
+bool Renderer::SameCommand(const DrawCmd& a, const DrawCmd& b, const KeptName& bName) {
     return a.kind == b.kind && a.id == b.id && a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h &&
            a.u0 == b.u0 && a.v0 == b.v0 && a.u1 == b.u1 && a.v1 == b.v1 && a.angle == b.angle &&
            a.flipX == b.flipX && a.flipY == b.flipY && a.fit == b.fit && a.cover == b.cover &&
            a.restW == b.restW && a.restH == b.restH && a.color == b.color && a.fontPx == b.fontPx &&
            a.textScale == b.textScale && a.outline == b.outline && a.outlineColor == b.outlineColor &&
-           a.align == b.align && a.clip == b.clip && (a.name ? *a.name == bName : bName.empty());
+           a.align == b.align && a.clip == b.clip && bName.Is(a.name);
 }
-} // namespace
 
 bool Renderer::Compare(const std::vector<DrawCmd>& cmds) {
     unequal_.clear();
@@ -96,10 +110,7 @@ void Renderer::Remember(const std::vector<DrawCmd>& cmds, bool sameLength) {
     auto keep = [&](std::size_t i) {
         lastCmds_[i] = cmds[i];
         lastCmds_[i].name = nullptr;
-        if (cmds[i].name)
-            lastNames_[i] = *cmds[i].name;
-        else
-            lastNames_[i].clear();
+        lastNames_[i].Keep(cmds[i].name);
     };
     if (sameLength) {
         for (std::size_t i : unequal_)

@@ -133,7 +133,19 @@ private:
     bool sharedIds_ = false;
     // The last frame's list, names and all, and how many frames since it was last resolved whole.
     std::vector<DrawCmd> lastCmds_;
-    std::vector<std::string> lastNames_;
+    // A name kept in place when it is short (most are), so comparing the list reads no memory
+    // scattered about the heap.
+    struct KeptName {
+        static constexpr std::size_t kInPlace = 40;
+        std::uint32_t size = 0;
+        char text[kInPlace];
+        std::string longer;
+        bool Is(const std::string* name) const;
+        void Keep(const std::string* name);
+    };
+    std::vector<KeptName> lastNames_;
+    // Every field of a command alike, its name's text too (`bName`: the other's).
+    static bool SameCommand(const DrawCmd& a, const DrawCmd& b, const KeptName& bName);
     std::vector<std::size_t> unequal_, redo_;
     std::vector<Item> olds_;
     std::vector<char> redone_;
