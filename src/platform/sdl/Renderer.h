@@ -138,7 +138,7 @@ private:
     struct KeptName {
         static constexpr std::size_t kInPlace = 40;
         std::uint32_t size = 0;
-        char text[kInPlace];
+        char text[kInPlace] = {};
         std::string longer;
         bool Is(const std::string* name) const;
         void Keep(const std::string* name);
