@@ -244,7 +244,13 @@ void DrawListBuilder::CollectWorld(Engine& engine, const Viewport& vp) {
     constexpr std::size_t kAhead = 6;
     const std::size_t n = world_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (i + 3 * kAhead < n) __builtin_prefetch(world_[i + 3 * kAhead].component);
+        if (i + 3 * kAhead < n) {
+            // A component spans two cache lines: its owner in the first, a picture's fields in
+            // the second.
+            const char* c = reinterpret_cast<const char*>(world_[i + 3 * kAhead].component);
+            __builtin_prefetch(c);
+            __builtin_prefetch(c + 64);
+        }
         if (i + 2 * kAhead < n)
             if (const Component* c = world_[i + 2 * kAhead].component) {
                 const Object& o = c->gameObject();
