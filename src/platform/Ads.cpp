@@ -2,6 +2,8 @@
 
 #include "platform/Engine.h"
 
+#include <algorithm>
+
 namespace mb {
 
 double AdsSdk::Now() const {
@@ -65,6 +67,15 @@ void AdsSdk::Tick() {
     double now = Now();
     std::erase_if(banners_, [](auto& w) { return w.expired(); });
     std::erase_if(interstitials_, [](auto& w) { return w.expired(); });
+    // Most frames nothing is loading: the lists are copied (a loaded ad's handler may add one)
+    // only when something is.
+    auto loading = [](const auto& list) {
+        return std::any_of(list.begin(), list.end(), [](auto& w) {
+            auto a = w.lock();
+            return a && a->loading_;
+        });
+    };
+    if (!loading(banners_) && !loading(interstitials_)) return;
     for (auto& w : std::vector(banners_))
         if (auto b = w.lock(); b && b->loading_ && !b->destroyed_ && now >= b->readyAt_) {
             b->loading_ = false;

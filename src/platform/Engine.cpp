@@ -24,6 +24,7 @@ void Engine::TreeChanged() {
 Engine::Engine(std::unique_ptr<Backend> backend, std::unique_ptr<Clock> clock, std::uint64_t seed)
     : backend_(std::move(backend)), clock_(std::move(clock)), random_(seed), settings_(&log_), app_(*this),
       ads_(*this) {
+    manualClock_ = dynamic_cast<ManualClock*>(clock_.get());
     TreeChanged();
 }
 
@@ -389,7 +390,7 @@ void Engine::RunFrame(double dt) {
     time_.deltaTime = dt * time_.timeScale;
     time_.time += time_.deltaTime;
     ++time_.frameCount;
-    if (auto* manual = dynamic_cast<ManualClock*>(clock_.get())) manual->Advance(dt);
+    if (manualClock_) manualClock_->Advance(dt);
 
     // input
     if (!backend_->PumpEvents(*this, input_)) app_.Quit();

@@ -185,6 +185,7 @@ private:
 
     std::unique_ptr<Backend> backend_;
     std::unique_ptr<Clock> clock_;
+    ManualClock* manualClock_ = nullptr; // clock_, when it is one: advanced with the frames
     Time time_;
     Input input_;
     Log log_;
