@@ -49,6 +49,11 @@ const Case kCases[] = {
      {120, 398, 80, 82},
      nullptr,
      false},
+    {"a picture sways less than half a pixel a frame",
+     [](DrawCmd& c) { c.y -= 0.4f; },
+     {120, 399, 80, 81},
+     nullptr,
+     true},
     {"a large part of the screen is redrawn",
      [](DrawCmd& c) { c.color.g = 0.5f; },
      {0, 0, 720, 400},
@@ -87,6 +92,30 @@ TEST(CalmPacing, OnlyChangesInPlaceAndSmallKeepTheWindowCalm) {
             calm.Presented(cmds, changed ? c.redrawn : PixelRect{}, kW, kH, t);
         }
         EXPECT_EQ(calm.Calm(t), c.calm);
+    }
+}
+
+TEST(CalmPacing, ADriftIsMeasuredOverTheTimeBetweenDrawnFrames) {
+    // Drawn a third as often, a slow drift goes three times as far between frames; a fast one
+    // still ends the calm, and a long gap between frames excuses no more than a group's drift.
+    struct Step {
+        double gap; // seconds between the last two drawn frames
+        float shift;
+        bool calm;
+    };
+    const Step steps[] = {
+        {3 * kFrame, 1.2f, true}, {3 * kFrame, 2.0f, false}, {kFrame, 0.7f, false}, {1.0, 2.0f, false}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(testing::Message() << "gap " << s.gap << " s, shift " << s.shift << " px");
+        CalmPacing calm;
+        double t = 100;
+        for (int f = 0; f < 20; ++f, t += 3 * kFrame)
+            calm.Presented(Row(), {}, kW, kH, t);
+        auto moved = Row();
+        moved[1].x += s.shift;
+        t += s.gap - 3 * kFrame;
+        calm.Presented(moved, {120, 400, 82, 80}, kW, kH, t);
+        EXPECT_EQ(calm.Calm(t), s.calm);
     }
 }
 

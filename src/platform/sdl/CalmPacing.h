@@ -1,8 +1,9 @@
 // Whether the window is calm: nothing from the player or the window for a while, and on screen
-// only changes in place — pictures breathing, a hint bobbing, a number ticking — with nothing
-// moving, appearing or vanishing and little redrawn. A calm window is presented at half the frame
-// rate: the frames are still simulated one by one at their own times, two after each wake-up, and
-// the second is drawn. Any event, or the first frame that is not calm, brings back every frame.
+// only slow changes in place — pictures breathing, a hint bobbing, a number ticking — with
+// nothing moving faster than a slow drift, appearing or vanishing, and little redrawn. A calm
+// window is presented at a third of the frame rate: its frames are still simulated one by one at
+// their own times, three after each wake-up, and the last is drawn. Any event, or the first
+// frame that is not calm, brings back every frame.
 #pragma once
 
 #include "platform/Math.h"
@@ -16,11 +17,13 @@ namespace mb::sdl {
 
 class CalmPacing {
 public:
-    // How long the window must have been calm before frames are paired.
+    // How long the window must have been calm before frames are grouped.
     static constexpr double kCalmAfter = 0.5;
-    // A picture whose middle moved further than this (output pixels) between presented frames is
-    // moving, not breathing.
-    static constexpr float kMostShift = 1.5f;
+    // Frames simulated for each one drawn while calm.
+    static constexpr int kGroup = 3;
+    // A picture whose middle moves faster than this (output pixels a second) is moving, not
+    // breathing: half a pixel a frame at 60 a second, a pixel and a half at 20.
+    static constexpr float kMostSpeed = 30;
     // A frame that redrew more than this share of the output is not calm.
     static constexpr int kMostRedrawnShare = 16; // one sixteenth
 
@@ -39,6 +42,7 @@ private:
     };
     std::vector<Placed> last_, now_;
     bool any_ = false;
+    double lastAt_ = 0;
     // Not calm before the first frame; the first calm stretch is measured from it on.
     double unsettledAt_ = std::numeric_limits<double>::max();
     double lastEvent_ = std::numeric_limits<double>::lowest();

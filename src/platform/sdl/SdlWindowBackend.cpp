@@ -305,22 +305,27 @@ double SdlWindowBackend::NextFrameDelta() {
         lastFrame_ = now;
         return kFrameSeconds;
     }
-    if (owed_ > 0) {
-        // The second frame of a calm pair: drawn, and at once.
-        present_ = true;
-        return std::exchange(owed_, 0);
+    if (owedFrames_ > 0) {
+        // The next frame of a calm group, at once; the group's last is drawn.
+        present_ = --owedFrames_ == 0;
+        return owedDelta_;
     }
     double elapsed = static_cast<double>(now - lastFrame_) / freq;
     if (pacing_ && !paused_ && !hidden_ && calm_.Calm(Seconds(now))) {
-        bool woken = elapsed < 2 * kFrameSeconds && WaitForEvent(2 * kFrameSeconds - elapsed);
+        const int group = CalmPacing::kGroup;
+        const double span = group * kFrameSeconds;
+        bool woken = elapsed < span && WaitForEvent(span - elapsed);
         now = SDL_GetPerformanceCounter();
         elapsed = static_cast<double>(now - lastFrame_) / freq;
         lastFrame_ = now;
-        if (woken || elapsed < 1.5 * kFrameSeconds) return std::min(elapsed, kMaxDelta);
-        // Two frames' time in two frames, the first not drawn.
-        owed_ = std::min(elapsed / 2, kMaxDelta);
+        // Woken by an event, or early: one frame, drawn.
+        int frames = woken ? 1 : std::clamp(static_cast<int>(elapsed / kFrameSeconds + 0.5), 1, group);
+        if (frames == 1) return std::min(elapsed, kMaxDelta);
+        // The time that passed in as many frames, only the last drawn.
+        owedDelta_ = std::min(elapsed / frames, kMaxDelta);
+        owedFrames_ = frames - 1;
         present_ = false;
-        return owed_;
+        return owedDelta_;
     }
     if (pacing_ && elapsed < kFrameSeconds) {
         // A frame cap at 60 a second: a still board sleeps instead of spinning (to the
@@ -450,9 +455,9 @@ void SdlWindowBackend::PointerUp(Vector2 p, Input& input) {
 
 bool SdlWindowBackend::PumpEvents(Engine& engine, Input& input) {
     engine_ = &engine;
-    // The first frame of a calm pair follows a wait that no event ended; the second, straight
-    // after it, reads what came since.
-    if (!present_) return open_;
+    // The first frames of a calm group follow a wait that no event ended; the last, straight
+    // after them, reads what came since.
+    if (!present_ && owedFrames_ > 0) return open_;
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
     Viewport vp = viewport();

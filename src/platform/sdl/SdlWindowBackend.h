@@ -97,10 +97,11 @@ private:
     double Seconds(Uint64 counter) const;
     // Sleeps `seconds`; true when an event came first and ended the wait.
     bool WaitForEvent(double seconds);
-    // A calm window's frames come in pairs (CalmPacing.h): the first is not drawn, and the second
-    // runs straight after it with the time it is owed.
+    // A calm window's frames come in groups (CalmPacing.h): after a wake-up the frames owed run
+    // one after another, each with its share of the time that passed, and only the last is drawn.
     CalmPacing calm_;
-    double owed_ = 0;
+    int owedFrames_ = 0;
+    double owedDelta_ = 0;
     bool present_ = true;
 #ifdef __EMSCRIPTEN__
     // The browser paces the frames (requestAnimationFrame); a sleep in a page only spins, and
