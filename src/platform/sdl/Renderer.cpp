@@ -379,11 +379,19 @@ bool Renderer::ResolveOne(const DrawCmd& c, const Viewport& vp, bool exactAlways
 
 void Renderer::Resolve(const std::vector<DrawCmd>& cmds, const Viewport& vp, bool exactAlways,
                        std::vector<Item>& out) {
+    out.resize(cmds.size());
+    all_.resize(cmds.size());
+    for (std::size_t i = 0; i < cmds.size(); ++i)
+        all_[i] = i;
+    ResolveAt(cmds, vp, exactAlways, all_, out);
+}
+
+void Renderer::ResolveAt(const std::vector<DrawCmd>& cmds, const Viewport& vp, bool exactAlways,
+                         const std::vector<std::size_t>& at, std::vector<Item>& out) {
     // Pictures not made yet are queued by the first pass, made together (several at a time), and
     // found by the second.
-    out.resize(cmds.size());
     for (int pass = 0; pass < 2; ++pass) {
-        for (std::size_t i = 0; i < cmds.size(); ++i) {
+        for (std::size_t i : at) {
             out[i] = Item{};
             out[i].present = ResolveOne(cmds[i], vp, exactAlways, out[i]);
         }
@@ -391,7 +399,7 @@ void Renderer::Resolve(const std::vector<DrawCmd>& cmds, const Viewport& vp, boo
         sprites_.MakeQueued();
     }
     unsettled_ =
-        std::any_of(out.begin(), out.end(), [](const Item& it) { return it.state == Item::State::Scaled; });
+        std::any_of(at.begin(), at.end(), [&](std::size_t i) { return out[i].state == Item::State::Scaled; });
 }
 
 PixelRect Renderer::ResolveChanged(const std::vector<DrawCmd>& cmds, const Viewport& vp) {
@@ -409,16 +417,7 @@ PixelRect Renderer::ResolveChanged(const std::vector<DrawCmd>& cmds, const Viewp
     olds_.clear();
     for (std::size_t i : redo_)
         olds_.push_back(items_[i]);
-    for (int pass = 0; pass < 2; ++pass) {
-        for (std::size_t i : redo_) {
-            items_[i] = Item{};
-            items_[i].present = ResolveOne(cmds[i], vp, false, items_[i]);
-        }
-        if (!sprites_.queued()) break;
-        sprites_.MakeQueued();
-    }
-    unsettled_ = std::any_of(redo_.begin(), redo_.end(),
-                             [&](std::size_t i) { return items_[i].state == Item::State::Scaled; });
+    ResolveAt(cmds, vp, false, redo_, items_);
     PixelRect area;
     // Kept items whose look came to be shared, or no longer is.
     std::vector<std::uint64_t>& before = lookHashes_;
@@ -632,10 +631,9 @@ bool Renderer::Draw(const std::vector<DrawCmd>& cmds, const Viewport& vp, Color 
 
 void Renderer::EndCacheFrames() {
     // The caches free textures only here, as a frame ends (but for a key's collision).
-    std::size_t sprites = sprites_.count(), texts = texts_.bytes();
-    sprites_.EndFrame();
-    texts_.EndFrame();
-    freed_ = freed_ || sprites_.count() < sprites || texts_.bytes() < texts;
+    bool sprites = sprites_.EndFrame();
+    bool texts = texts_.EndFrame();
+    freed_ = freed_ || sprites || texts;
 }
 
 void Renderer::Preload(const std::vector<PreloadWish>& pictures, const std::vector<int>& textPx) {

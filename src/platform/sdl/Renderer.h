@@ -95,6 +95,10 @@ private:
     };
     void Resolve(const std::vector<DrawCmd>& cmds, const Viewport& vp, bool exactAlways,
                  std::vector<Item>& out);
+    // The commands at `at` resolved into out[i]; pictures not made yet are made between two passes.
+    void ResolveAt(const std::vector<DrawCmd>& cmds, const Viewport& vp, bool exactAlways,
+                   const std::vector<std::size_t>& at, std::vector<Item>& out);
+    std::vector<std::size_t> all_;
     bool ResolveOne(const DrawCmd& c, const Viewport& vp, bool exactAlways, Item& it);
     bool ResolveSprite(const DrawCmd& c, bool exactAlways, const Was* was, Item& it);
     bool ResolveText(const DrawCmd& c, bool exactAlways, const Was* was, Item& it);

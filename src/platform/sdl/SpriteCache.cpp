@@ -256,10 +256,10 @@ void SpriteCache::MakeSome(double ms) {
         if (wishedKeys_.count(Key(todo[i].name, todo[i].w, todo[i].h))) ahead_.push_back(todo[i]);
 }
 
-void SpriteCache::EndFrame() {
+bool SpriteCache::EndFrame() {
     queue_.clear();
     auto gone = eviction_.EndFrame();
-    if (gone.empty()) return;
+    if (gone.empty()) return false;
     for (std::uint64_t key : gone) {
         auto it = entries_.find(key);
         SDL_DestroyTexture(it->second.pic.texture);
@@ -272,6 +272,7 @@ void SpriteCache::EndFrame() {
             entries_.at(big->second).pic.w * entries_.at(big->second).pic.h < e.pic.w * e.pic.h)
             largest_[e.name] = key;
     }
+    return true;
 }
 
 } // namespace mb::sdl

@@ -76,8 +76,8 @@ public:
     // (at least one picture, when there is any).
     void MakeSome(double ms);
     bool aheadPending() const { return !ahead_.empty(); }
-    // Once per drawn frame: textures unused for a while go.
-    void EndFrame();
+    // Once per drawn frame: textures unused for a while go. True when any went.
+    bool EndFrame();
     void SetLog(Log* log) { log_ = log; }
     std::size_t bytes() const { return eviction_.bytes(); }
     std::size_t count() const { return entries_.size(); }

@@ -233,13 +233,15 @@ void TextCache::MakeSome() {
             SDL_FreeSurface(s);
 }
 
-void TextCache::EndFrame() {
+bool TextCache::EndFrame() {
     ++frame_;
-    for (std::uint64_t key : eviction_.EndFrame()) {
+    auto gone = eviction_.EndFrame();
+    for (std::uint64_t key : gone) {
         auto it = entries_.find(key);
         Free(it->second);
         entries_.erase(it);
     }
+    return !gone.empty();
 }
 
 } // namespace mb::sdl

@@ -52,7 +52,8 @@ public:
     const TextPicture* Get(const std::string& text, int px, bool outline, Text::Align align);
     // The width of one line at `px` as Get would draw it, outline included; 0 without a font.
     float Measure(std::string_view line, int px, bool outline = true);
-    void EndFrame();
+    // Once per drawn frame: pictures unused for a while go. True when any went.
+    bool EndFrame();
     // Text sizes the screens up now will want: each is opened and its digits rendered ahead (one
     // size a frame, by MakeSome), and it stays open while wished for.
     void Preload(const std::vector<int>& px);
